@@ -72,6 +72,7 @@ TEST_F(SettingsStoreTest, StoredValuesAreConvertedAsTheDefaultsReadThem) {
         {"opacity a numeric text", {{"defaultOpacity", std::string("0.5")}}, 0.5},
         {"opacity not a number", {{"defaultOpacity", std::string("opaque")}}, 0.25},
         {"opacity data", {{"defaultOpacity", kit::Bytes{1}}}, 0.25},
+        {"opacity NaN", {{"defaultOpacity", std::numeric_limits<double>::quiet_NaN()}}, 0.25},
         {"size and corner and shortcut",
          {{"defaultPinSize", std::string("large")},
           {"preferredScreenCorner", std::string("bottomLeft")},
