@@ -267,7 +267,9 @@ TEST_F(PermissionTest, CameraRequestIsRegularOnlyDuringThePromptAndOnlyWhenUndet
         promptsSoFar += c.prompts;
         EXPECT_EQ(camera.requestCount(), promptsSoFar) << c.name;
         EXPECT_EQ(kit::Application::shared().activationPolicy(), c.start) << c.name;
-        if (c.prompts) EXPECT_EQ(provider->policyDuringPrompt, kit::ActivationPolicy::regular) << c.name;
+        if (c.prompts) {
+            EXPECT_EQ(provider->policyDuringPrompt, kit::ActivationPolicy::regular) << c.name;
+        }
     }
 }
 
