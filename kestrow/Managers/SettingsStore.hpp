@@ -60,6 +60,7 @@ public:
     // These write once: later calls do nothing.
     void markCameraOnboardingCompleted();
     void markScreenCaptureAccessRequested();
+    // Written just before the application restarts itself.
     void markScreenCaptureRestartPending();
     // True once after a restart was marked; removes the mark.
     bool consumeScreenCaptureRestartPending();

@@ -1,5 +1,7 @@
 #include "Models/CropState.hpp"
 
+#include "kit/foundation/JsonDecoding.hpp"
+
 #include <cmath>
 
 namespace kestrow {
@@ -47,15 +49,10 @@ nlohmann::ordered_json CropState::toJson() const {
 }
 
 std::optional<CropState> CropState::fromJson(const nlohmann::json& json) {
-    if (!json.is_object()) return std::nullopt;
-    double values[4];
-    const char* names[4] = {"x", "y", "width", "height"};
-    for (int i = 0; i < 4; ++i) {
-        auto it = json.find(names[i]);
-        if (it == json.end() || !it->is_number()) return std::nullopt;
-        values[i] = it->get<double>();
-    }
-    return CropState(Unclamped{}, values[0], values[1], values[2], values[3]);
+    return kit::json::decode(json, [](const kit::json::Value& value) {
+        return CropState(Unclamped{}, kit::json::requiredNumber(value, "x"), kit::json::requiredNumber(value, "y"),
+                         kit::json::requiredNumber(value, "width"), kit::json::requiredNumber(value, "height"));
+    });
 }
 
 } // namespace kestrow
