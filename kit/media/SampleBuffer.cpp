@@ -3,7 +3,7 @@
 namespace kit {
 
 std::shared_ptr<SampleBuffer> SampleBuffer::make(Contents contents) {
-    return std::shared_ptr<SampleBuffer>(new SampleBuffer(std::move(contents)));
+    return std::make_shared<SampleBuffer>(Key{}, std::move(contents));
 }
 
 std::shared_ptr<SampleBuffer> SampleBuffer::createForImageBuffer(std::shared_ptr<PixelBuffer> imageBuffer,

@@ -49,8 +49,15 @@ public:
     void setAttachments(const AttachmentMap& attachments, AttachmentMode mode);
     const AttachmentMap& attachments() const { return contents_.attachments; }
 
+    // For make_shared only (one allocation per sample); use make().
+    struct Key {
+    private:
+        friend class SampleBuffer;
+        Key() = default;
+    };
+    SampleBuffer(Key, Contents contents) : contents_(std::move(contents)) {}
+
 private:
-    explicit SampleBuffer(Contents contents) : contents_(std::move(contents)) {}
     Contents contents_;
 };
 
