@@ -3,8 +3,7 @@
 // as the same values.
 
 #include "kit/foundation/FileDefaults.hpp"
-
-#include <nlohmann/json.hpp>
+#include "kit/foundation/JsonDecoding.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -76,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : fs::directory_iterator(folder())) fs::remove_all(entry.path(), error);
     std::ofstream(file, std::ios::binary) << input;
 
-    auto parsed = nlohmann::json::parse(input, nullptr, false);
-    const bool readable = !parsed.is_discarded() && parsed.is_object();
+    auto parsed = kit::json::parse(input);
+    const bool readable = parsed && parsed->is_object();
 
     kit::FileDefaults defaults(file);
     for (const char* key : {"defaultOpacity", "showsPinBorder", "defaultPinSize", "savedPinLayouts", ""}) {
