@@ -1,6 +1,9 @@
 #include "kit/sim/SimDesktop.hpp"
 
 #include "kit/app/EventMonitor.hpp"
+#include "kit/capture/ContentSharingPicker.hpp"
+#include "kit/capture/StreamError.hpp"
+#include "kit/foundation/ProcessInfo.hpp"
 #include "kit/app/Workspace.hpp"
 #include "kit/dispatch/MainLoop.hpp"
 #include "kit/sim/SimBackend.hpp"
@@ -14,17 +17,112 @@ SimDesktop::SimDesktop() : SimDesktop(Empty{}) {
     backend_->mouse_ = {720, 450};
 }
 
-SimDesktop::SimDesktop(Empty) : backend_(std::make_shared<SimBackend>()) {
+SimDesktop::SimDesktop(Empty)
+    : backend_(std::make_shared<SimBackend>()),
+      access_(std::make_shared<SimScreenCaptureAccess>()),
+      camera_(std::make_shared<SimCameraAuthorization>()),
+      framework_(std::make_unique<SerialQueue>("sim.framework")) {
     Application::shared().reset();
     EventMonitor::removeAll();
+    ContentSharingPicker::shared().reset();
     backend::install(backend_);
+    setScreenCaptureAccessProvider(access_);
+    CameraAuthorization::setProvider(camera_);
     Cursor::arrow().set();
 }
 
 SimDesktop::~SimDesktop() {
+    framework_->drain();
+    ContentSharingPicker::shared().reset();
+    setScreenCaptureAccessProvider(nullptr);
+    CameraAuthorization::setProvider(nullptr);
     backend::uninstall(backend_.get());
     EventMonitor::removeAll();
     Application::shared().reset();
+}
+
+void SimDesktop::onFrameworkThread(std::function<void()> work) {
+    framework_->async(std::move(work));
+    framework_->drain();
+}
+
+std::size_t SimDesktop::pendingShareableContentRequests() const { return backend_->pendingShareableContent_.size(); }
+
+std::vector<ShareableWindow> SimDesktop::shareableWindows() const {
+    std::vector<ShareableWindow> out;
+    auto own = ProcessInfo::processIdentifier();
+    for (auto* w : backend_->stacking_) {
+        ShareableWindow s;
+        s.windowID = w->windowNumber();
+        s.title = w->title();
+        s.frame = w->frame();
+        auto app = backend_->applications_.find(own);
+        s.owningApplication = app != backend_->applications_.end() ? app->second : RunningApplicationInfo{own, "", ""};
+        s.isOnScreen = true;
+        out.push_back(std::move(s));
+    }
+    for (const auto& f : backend_->foreignWindows_) out.push_back(shareableWindow(f.windowID));
+    return out;
+}
+
+ShareableWindow SimDesktop::shareableWindow(std::uint32_t windowID) const {
+    ShareableWindow s;
+    s.windowID = windowID;
+    for (const auto& f : backend_->foreignWindows_) {
+        if (f.windowID != windowID) continue;
+        s.title = f.title;
+        s.frame = f.frame;
+        s.isOnScreen = f.isOnScreen;
+        auto app = backend_->applications_.find(f.ownerPID);
+        if (app != backend_->applications_.end()) s.owningApplication = app->second;
+    }
+    return s;
+}
+
+void SimDesktop::resolveShareableContent() { resolveShareableContent(shareableWindows()); }
+
+void SimDesktop::resolveShareableContent(std::vector<ShareableWindow> windows) {
+    auto pending = std::move(backend_->pendingShareableContent_);
+    backend_->pendingShareableContent_.clear();
+    onFrameworkThread([pending = std::move(pending), windows = std::move(windows)] {
+        for (auto& done : pending) done(windows);
+    });
+}
+
+void SimDesktop::failShareableContent(long code) {
+    auto pending = std::move(backend_->pendingShareableContent_);
+    backend_->pendingShareableContent_.clear();
+    onFrameworkThread([pending = std::move(pending), code] {
+        for (auto& done : pending) done(Error(stream_error::kDomain, code));
+    });
+}
+
+bool SimDesktop::isPickerActive() const { return ContentSharingPicker::shared().isActive(); }
+
+std::vector<backend::PickerRequest> SimDesktop::pickerPresentations() const { return backend_->pickerPresentations_; }
+
+void SimDesktop::pickerChoosesWindow(const ShareableWindow& window, std::shared_ptr<Stream> stream) {
+    pickerChooses(ContentFilter::forWindow(window), std::move(stream));
+}
+
+void SimDesktop::pickerChooses(ContentFilterRef filter, std::shared_ptr<Stream> stream) {
+    onFrameworkThread([filter, stream] { ContentSharingPicker::shared().reportUpdate(filter, stream); });
+}
+
+void SimDesktop::pickerChoosesDisplay(std::shared_ptr<Stream> stream) {
+    Rect frame = backend_->screens_.empty() ? Rect{0, 0, 1440, 900} : backend_->screens_.front().frame;
+    pickerChooses(ContentFilter::make(ContentFilterStyle::display, {0, 0, frame.width(), frame.height()}, 2, {}),
+                  std::move(stream));
+}
+
+void SimDesktop::pickerCancels(std::shared_ptr<Stream> stream) {
+    onFrameworkThread([stream] { ContentSharingPicker::shared().reportCancel(stream); });
+}
+
+void SimDesktop::pickerFailsToStart(long code) {
+    onFrameworkThread([code] {
+        ContentSharingPicker::shared().reportStartFailure(std::make_exception_ptr(Error(stream_error::kDomain, code)));
+    });
 }
 
 std::uint64_t SimDesktop::addScreen(Rect frame, std::optional<Rect> visibleFrame, double scale) {
