@@ -74,7 +74,7 @@ bool drawBuiltinGlyph(cairo_t* cr, std::string_view name, kit::Rect rect, kit::C
     const double side = std::min(rect.width(), rect.height());
     // A zero scale would leave the context with a matrix it cannot invert, failing every
     // later drawing call on it.
-    if (!(side > 0) || !std::isfinite(side) || !std::isfinite(rect.minX()) || !std::isfinite(rect.minY())) {
+    if (!(side > 0) || !std::isfinite(side) || !std::isfinite(rect.midX()) || !std::isfinite(rect.midY())) {
         return true;
     }
     cairo_save(cr);
