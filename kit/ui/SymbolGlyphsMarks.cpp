@@ -12,6 +12,10 @@ constexpr double kDiscRadius = 0.4;
 
 double radians(double degrees) { return degrees * M_PI / 180; }
 
+// Marks cut out of a solid shape thicken more slowly than outlines, so that they stay open
+// at heavy weights.
+double cutStroke(const Pen& pen) { return 0.045 + (pen.lw() - strokeWidth(0)) * 0.65; }
+
 // A solid disc in its own layer, left in erase mode for the mark to be cut out of it.
 void beginDisc(Pen& pen) {
     pen.beginLayer();
@@ -22,16 +26,16 @@ void beginDisc(Pen& pen) {
 
 // An open arc around `centre` that ends at its top in a triangular head pointing along the
 // direction of travel.
-void circularArrow(Pen& pen, Pt centre, double radius, bool clockwise, double headHalf) {
+void circularArrow(Pen& pen, Pt centre, double radius, bool clockwise, double headHalf, double width) {
     cairo_t* cr = pen.cr();
     const double top = radians(-90);
-    const double sweep = radians(300);
+    const double sweep = radians(295);
     if (clockwise) {
         cairo_arc(cr, centre.x, centre.y, radius, top - sweep, top);
     } else {
         cairo_arc_negative(cr, centre.x, centre.y, radius, top + sweep, top);
     }
-    pen.stroke();
+    pen.stroke(width);
     const double direction = clockwise ? 1 : -1;
     const Pt base{centre.x, centre.y - radius};
     const double length = headHalf * 1.5;
@@ -41,18 +45,19 @@ void circularArrow(Pen& pen, Pt centre, double radius, bool clockwise, double he
     cairo_close_path(cr);
     cairo_fill_preserve(cr);
     // Rounds the head's corners without making it much larger.
-    pen.stroke(pen.lw() * 0.5);
+    pen.stroke(width * 0.4);
 }
 
-void exclamation(Pen& pen, double dotRadius) {
+// The stem shortens as it thickens so that it never runs into the dot.
+void exclamation(Pen& pen, double width) {
     cairo_t* cr = pen.cr();
-    line(cr, {0.5, 0.4}, {0.5, 0.6});
-    pen.stroke();
-    circle(cr, {0.5, 0.73}, dotRadius);
+    line(cr, {0.5, 0.38}, {0.5, 0.57 - width * 0.4});
+    pen.stroke(width);
+    circle(cr, {0.5, 0.72}, width * 0.6);
     pen.fill();
 }
 
-void triangle(cairo_t* cr) { roundedPolygon(cr, {{0.5, 0.1}, {0.92, 0.86}, {0.08, 0.86}}, 0.09); }
+void triangle(cairo_t* cr) { roundedPolygon(cr, {{0.5, 0.1}, {0.92, 0.87}, {0.08, 0.87}}, 0.09); }
 
 } // namespace
 
@@ -66,7 +71,7 @@ void checkmarkCircleFill(cairo_t* cr, double weight) {
     Pen pen(cr, weight);
     beginDisc(pen);
     polyline(cr, {{0.31, 0.52}, {0.45, 0.66}, {0.7, 0.36}});
-    pen.stroke();
+    pen.stroke(cutStroke(pen));
     pen.endLayer();
 }
 
@@ -76,7 +81,7 @@ void xmarkCircleFill(cairo_t* cr, double weight) {
     const double arm = 0.14;
     line(cr, {0.5 - arm, 0.5 - arm}, {0.5 + arm, 0.5 + arm});
     line(cr, {0.5 + arm, 0.5 - arm}, {0.5 - arm, 0.5 + arm});
-    pen.stroke();
+    pen.stroke(cutStroke(pen));
     pen.endLayer();
 }
 
@@ -90,7 +95,7 @@ void exclamationmarkTriangle(cairo_t* cr, double weight) {
     Pen pen(cr, weight);
     triangle(cr);
     pen.stroke();
-    exclamation(pen, pen.lw() * 0.7);
+    exclamation(pen, pen.lw());
 }
 
 void exclamationmarkTriangleFill(cairo_t* cr, double weight) {
@@ -99,7 +104,7 @@ void exclamationmarkTriangleFill(cairo_t* cr, double weight) {
     triangle(cr);
     pen.solid();
     pen.erase();
-    exclamation(pen, pen.lw() * 0.7);
+    exclamation(pen, cutStroke(pen));
     pen.endLayer();
 }
 
@@ -110,7 +115,7 @@ void recordCircleFill(cairo_t* cr, double weight) {
     circle(cr, kCentre, ring);
     pen.fill();
     pen.ink();
-    circle(cr, kCentre, ring - 0.05 - pen.lw() * 0.4);
+    circle(cr, kCentre, ring - 0.05 - cutStroke(pen) * 0.4);
     pen.fill();
     pen.endLayer();
 }
@@ -133,13 +138,14 @@ void arrowRight(cairo_t* cr, double weight) {
 
 void arrowCounterclockwise(cairo_t* cr, double weight) {
     Pen pen(cr, weight);
-    circularArrow(pen, {0.5, 0.55}, 0.33, false, 0.08 + pen.lw() * 0.5);
+    circularArrow(pen, {0.5, 0.55}, 0.33, false, 0.08 + pen.lw() * 0.5, pen.lw());
 }
 
 void arrowClockwiseCircleFill(cairo_t* cr, double weight) {
     Pen pen(cr, weight);
     beginDisc(pen);
-    circularArrow(pen, {0.5, 0.53}, 0.21, true, 0.06 + pen.lw() * 0.35);
+    const double width = cutStroke(pen);
+    circularArrow(pen, {0.5, 0.53}, 0.21, true, 0.06 + width * 0.35, width);
     pen.endLayer();
 }
 

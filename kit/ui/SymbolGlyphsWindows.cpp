@@ -186,7 +186,7 @@ void keyboard(cairo_t* cr, double weight) {
     Pen pen(cr, weight);
     roundedRect(cr, 0.1, 0.24, 0.8, 0.52, 0.1);
     pen.stroke();
-    const double key = 0.06 + pen.lw() * 0.35;
+    const double key = 0.06 + pen.lw() * 0.2;
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 5; ++column) {
             const double cx = 0.26 + column * 0.12;
