@@ -382,13 +382,6 @@ bool SimDesktop::writePNG(cairo_surface_t* image, const std::string& path) {
 
 } // namespace kit::sim
 
-// Fontconfig and pango keep their font caches for the life of the process; a leak checker
-// running over the simulated desktop should not count them.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
-           "leak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n";
-}
-
 // Pango initialises fontconfig on a thread of its own, in code the race detector cannot see
 // into.
 extern "C" const char* __tsan_default_suppressions() {
