@@ -38,7 +38,8 @@ kit::Async<State> CameraPermissionManager::requestAccess() {
     auto remembered = app.activationPolicy();
     if (remembered == kit::ActivationPolicy::accessory) app.setActivationPolicy(kit::ActivationPolicy::regular);
     app.activate();
-    co_await provider_->requestAccess();
+    auto prompt = provider_->requestAccess();
+    co_await prompt;  // the answer itself is not used
     State refreshed = refresh();
     if (remembered == kit::ActivationPolicy::accessory) app.setActivationPolicy(kit::ActivationPolicy::accessory);
     co_return refreshed;

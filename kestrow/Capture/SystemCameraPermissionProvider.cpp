@@ -7,7 +7,8 @@ kit::CameraAuthorizationStatus SystemCameraPermissionProvider::authorizationStat
 }
 
 kit::Async<bool> SystemCameraPermissionProvider::requestAccess() {
-    co_return co_await kit::CameraAuthorization::requestAccess();
+    auto answer = kit::CameraAuthorization::requestAccess();
+    co_return co_await answer;
 }
 
 } // namespace kestrow

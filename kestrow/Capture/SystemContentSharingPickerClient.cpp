@@ -190,7 +190,8 @@ kit::Async<void> SystemContentSharingPickerClient::resolveFinderWindow(std::weak
     std::optional<kit::ShareableContent> content;
     std::exception_ptr failure;
     try {
-        content = co_await kit::ShareableContent::current();
+        auto lookup = kit::ShareableContent::current();
+        content = co_await lookup;
     } catch (...) {
         failure = std::current_exception();
     }
