@@ -26,10 +26,6 @@ public:
         double y = (bounds().height() - fit.height) / 2;
         stack_->setFrame({kInset, y, width, fit.height});
     }
-    void setFrame(kit::Rect frame) override {
-        kit::VisualEffectView::setFrame(frame);
-        setNeedsLayout();
-    }
 
 private:
     std::shared_ptr<kit::StackView> stack_;
