@@ -157,6 +157,7 @@ AnyView Divider() {
 }
 
 AnyView EmptyView() { return AnyView(); }
+AnyView ColorView(Color color) { return AnyView(color); }
 
 namespace {
 std::vector<NodePtr> buildChildren(BuildContext& ctx, const Views& children) {

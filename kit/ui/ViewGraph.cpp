@@ -109,8 +109,9 @@ void ViewGraph::update() {
 }
 
 void ViewGraph::layout() {
-    root_->sizeThatFits(ProposedSize::of(size_));
-    root_->place(Rect(0, 0, size_.width, size_.height));
+    // The root takes the size it chooses, centred in the host.
+    Size chosen = root_->sizeThatFits(ProposedSize::of(size_));
+    root_->place(Alignment::center().place(chosen, Rect(0, 0, size_.width, size_.height)));
     presentations_.clear();
     // A popover's content may present a popover of its own.
     for (std::size_t i = 0; i < pendingPresentations_.size(); ++i) {

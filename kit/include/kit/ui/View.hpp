@@ -253,6 +253,8 @@ AnyView Label(const std::string& title, const std::string& systemImage);
 AnyView Spacer(std::optional<double> minLength = std::nullopt);
 AnyView Divider();
 AnyView EmptyView();
+// A colour that fills the space it is offered.
+AnyView ColorView(Color color);
 
 AnyView VStack(HorizontalAlignment alignment, std::optional<double> spacing, Views children);
 AnyView VStack(Views children);
