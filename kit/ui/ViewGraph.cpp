@@ -121,7 +121,7 @@ void ViewGraph::layout() {
         ctx.env = p.env;
         ctx.env.stackAxis.reset();
         ctx.path = p.identity;
-        p.root = p.content().padding(14).build(ctx);
+        p.root = p.content().build(ctx);
         Size s = p.root->sizeThatFits(ProposedSize::unspecified());
         Rect anchor = p.anchor ? *p.anchor : Rect();
         p.frame = Rect(anchor.midX() - s.width / 2, anchor.maxY() + 6, s.width, s.height);
