@@ -293,14 +293,9 @@ void LayerNode::place(const Rect& rect) {
     children[1]->place(alignment.place(children[1]->sizeThatFits(ProposedSize::of(rect.size)), rect));
 }
 
-void LayerNode::draw(cairo_t* cr, DrawContext& dc) const {
-    if (isBackground) {
-        children[1]->draw(cr, dc);
-        children[0]->draw(cr, dc);
-    } else {
-        children[0]->draw(cr, dc);
-        children[1]->draw(cr, dc);
-    }
+std::vector<Node*> LayerNode::drawingOrder() const {
+    if (isBackground) return {children[1].get(), children[0].get()};
+    return {children[0].get(), children[1].get()};
 }
 
 void OffsetNode::place(const Rect& rect) {

@@ -130,7 +130,7 @@ public:
     bool isBackground = false;
     Size sizeThatFits(const ProposedSize& p) override;
     void place(const Rect& rect) override;
-    void draw(cairo_t* cr, DrawContext& dc) const override;
+    std::vector<Node*> drawingOrder() const override;
     double zIndex() const override { return children.empty() ? 0 : children[0]->zIndex(); }
     std::string kind() const override { return isBackground ? "Background" : "Overlay"; }
 };

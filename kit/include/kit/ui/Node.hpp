@@ -92,7 +92,7 @@ public:
     virtual const Interaction* interaction() const { return nullptr; }
 
     // Children in drawing order (z-index, then position).
-    std::vector<Node*> drawingOrder() const;
+    virtual std::vector<Node*> drawingOrder() const;
     void drawChildren(cairo_t* cr, DrawContext& dc) const;
 };
 
