@@ -567,7 +567,6 @@ cairo_surface_t* Window::renderToImage(double scale) {
 
 std::vector<View*> Window::viewTree() const {
     std::vector<View*> out;
-    std::vector<View*> stack;
     auto visit = [&](auto& self, View* v) -> void {
         if (v->isHidden()) return;
         out.push_back(v);

@@ -168,11 +168,8 @@ private:
     std::shared_ptr<SimScreenCaptureAccess> access_;
     std::shared_ptr<SimCameraAuthorization> camera_;
     std::unique_ptr<SerialQueue> framework_;
-    Window* pressedWindow_ = nullptr;
-    std::weak_ptr<Window> pressedWindowRef_;
-    Window* hoveredWindow_ = nullptr;
-    std::weak_ptr<Window> hoveredWindowRef_;
-    EventType pressType_ = EventType::leftMouseDown;
+    std::weak_ptr<Window> pressedWindow_;
+    std::weak_ptr<Window> hoveredWindow_;
 };
 
 } // namespace kit::sim
