@@ -48,13 +48,12 @@ std::optional<std::string> Desktop::start(DesktopOptions options) {
     if (number.find('\n') == std::string::npos) return "Xvfb did not report a display";
     number.erase(number.find('\n'));
     displayName_ = ":" + number;
-    setenv("DISPLAY", displayName_.c_str(), 1);
 
     connection_ = kit::x11::Connection::open(displayName_);
     if (!connection_) return "no connection to " + displayName_;
 
     if (options.windowManager) {
-        windowManager_ = Process::spawn({"openbox", "--sm-disable"});
+        windowManager_ = Process::spawn(onDisplay({"openbox", "--sm-disable"}));
         bool managed = waitUntil([&] {
             xcb_window_t check = XCB_NONE;
             return xcb_ewmh_get_supporting_wm_check_reply(
@@ -63,9 +62,32 @@ std::optional<std::string> Desktop::start(DesktopOptions options) {
                    check != XCB_NONE;
         }, std::chrono::seconds(20));
         if (!managed) return "openbox did not start";
+        // The manager announces itself before it takes new windows, and a window mapped in
+        // between stays unmanaged: map probes until one is managed.
+        auto* x = connection_->xcb();
+        auto isManaged = [&](xcb_window_t window) {
+            xcb_ewmh_get_windows_reply_t list{};
+            if (!xcb_ewmh_get_client_list_reply(connection_->ewmh(), xcb_ewmh_get_client_list(connection_->ewmh(), 0), &list, nullptr))
+                return false;
+            bool found = std::find(list.windows, list.windows + list.windows_len, window) != list.windows + list.windows_len;
+            xcb_ewmh_get_windows_reply_wipe(&list);
+            return found;
+        };
+        bool ready = waitUntil([&] {
+            xcb_window_t probe = xcb_generate_id(x);
+            xcb_create_window(x, XCB_COPY_FROM_PARENT, probe, connection_->root(), 0, 0, 10, 10, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+            xcb_map_window(x, probe);
+            xcb_flush(x);
+            bool managed = waitUntil([&] { return isManaged(probe); }, std::chrono::milliseconds(500));
+            xcb_destroy_window(x, probe);
+            xcb_flush(x);
+            return managed;
+        }, std::chrono::seconds(20));
+        if (!ready) return "openbox does not manage windows";
     }
     if (options.compositor) {
-        compositor_ = Process::spawn({"xcompmgr"});
+        compositor_ = Process::spawn(onDisplay({"xcompmgr"}));
         if (!waitUntil([&] { return connection_->hasCompositingManager(); }, std::chrono::seconds(20)))
             return "xcompmgr did not start";
     }
@@ -82,7 +104,7 @@ void Desktop::stop() {
 }
 
 std::optional<Client> Desktop::launch(const std::vector<std::string>& argv) {
-    auto process = Process::spawn(argv);
+    auto process = Process::spawn(onDisplay(argv));
     if (process.pid() <= 0) return std::nullopt;
     Client client{process.pid(), XCB_NONE};
     clients_.push_back(std::move(process));
@@ -117,6 +139,12 @@ std::optional<kit::x11::WindowInfo> Desktop::window(xcb_window_t window) {
     return kit::x11::queryWindow(*connection_, space(), window);
 }
 
-CommandResult Desktop::command(std::vector<std::string> argv) { return run(argv); }
+CommandResult Desktop::command(std::vector<std::string> argv) { return run(onDisplay(std::move(argv))); }
+
+std::vector<std::string> Desktop::onDisplay(std::vector<std::string> argv) const {
+    // env execs the program in place, so the pid stays the program's own.
+    argv.insert(argv.begin(), {"env", "DISPLAY=" + displayName_});
+    return argv;
+}
 
 } // namespace e2e

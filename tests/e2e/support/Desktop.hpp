@@ -62,6 +62,8 @@ public:
     CommandResult command(std::vector<std::string> argv);
 
 private:
+    std::vector<std::string> onDisplay(std::vector<std::string> argv) const;
+
     DesktopOptions options_;
     std::string displayName_;
     Process server_;

@@ -3,21 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iostream>
+
 namespace {
 
-class DesktopEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        auto failure = e2e::Desktop::shared().start();
-        ASSERT_FALSE(failure) << *failure;
+bool isListingOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
     }
-    void TearDown() override { e2e::Desktop::shared().stop(); }
-};
+    return false;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
-    return RUN_ALL_TESTS();
+    if (isListingOnly(argc, argv)) return RUN_ALL_TESTS();
+    // A desktop that cannot start is a failure, not a reason to skip.
+    if (auto failure = e2e::Desktop::shared().start()) {
+        std::cerr << "The test desktop did not start: " << *failure << "\n";
+        e2e::Desktop::shared().stop();
+        return 1;
+    }
+    int result = RUN_ALL_TESTS();
+    e2e::Desktop::shared().stop();
+    return result;
 }

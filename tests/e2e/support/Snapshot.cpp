@@ -1,6 +1,6 @@
 #include "support/Snapshot.hpp"
 
-#include "support/Process.hpp"
+#include "support/Desktop.hpp"
 
 #include <bit>
 
@@ -59,8 +59,8 @@ std::optional<Snapshot> decodeWindowDump(const std::string& d) {
     return s;
 }
 
-std::optional<Snapshot> snapshotWindow(std::uint32_t window) {
-    auto result = run({"xwd", "-silent", "-id", std::to_string(window)});
+std::optional<Snapshot> snapshotWindow(Desktop& desktop, std::uint32_t window) {
+    auto result = desktop.command({"xwd", "-silent", "-id", std::to_string(window)});
     if (result.exitCode != 0) return std::nullopt;
     return decodeWindowDump(result.output);
 }

@@ -17,6 +17,7 @@ struct Snapshot {
 
 // Decodes the window dump format (TrueColor, 24 or 32 bits a pixel).
 std::optional<Snapshot> decodeWindowDump(const std::string& data);
-std::optional<Snapshot> snapshotWindow(std::uint32_t window);
+class Desktop;
+std::optional<Snapshot> snapshotWindow(Desktop& desktop, std::uint32_t window);
 
 } // namespace e2e
