@@ -47,6 +47,8 @@ bool X11LoopDriver::dispatchQueuedEvents() {
     if (connection_->hasError() && !reportedLoss_) {
         reportedLoss_ = true;
         if (onConnectionLost) onConnectionLost();
+        // The hook may have set timers: the loop must work out its next wait again.
+        any = true;
     }
     return any;
 }
@@ -61,7 +63,8 @@ void X11LoopDriver::readSignals() {
 void X11LoopDriver::wait(std::optional<double> timeout) {
     auto* xcb = connection_->xcb();
     xcb_flush(xcb);
-    // Replies read by earlier requests may have queued events that poll() cannot see.
+    // Replies read by earlier requests may have queued events that poll() cannot see; what
+    // they do may be new work for the loop.
     if (dispatchQueuedEvents()) return;
 
     int timeoutMs = -1;
