@@ -15,10 +15,9 @@ void setMainThread() { gMainThread.store(std::this_thread::get_id()); }
 
 bool isMainThread() { return gMainThread.load() == std::this_thread::get_id(); }
 
-void assertMainThread(std::source_location where) {
+void assertMainThread(const char* function, const char* file, int line) {
     if (isMainThread()) return;
-    std::fprintf(stderr, "kit: %s (%s:%u) must run on the main thread\n", where.function_name(),
-                 where.file_name(), static_cast<unsigned>(where.line()));
+    std::fprintf(stderr, "kit: %s (%s:%d) must run on the main thread\n", function, file, line);
     std::abort();
 }
 

@@ -12,7 +12,7 @@ SerialQueue::~SerialQueue() {
     }
     wake_.notify_all();
     if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id()) {
+        if (isCurrent()) {
             thread_.detach();  // the last owner went away inside one of our own work items
         } else {
             thread_.join();
@@ -33,9 +33,10 @@ void SerialQueue::drain() {
     idle_.wait(lock, [this] { return work_.empty() && !busy_; });
 }
 
-bool SerialQueue::isCurrent() const { return thread_.get_id() == std::this_thread::get_id(); }
+bool SerialQueue::isCurrent() const { return threadId_.load() == std::this_thread::get_id(); }
 
 void SerialQueue::loop() {
+    threadId_.store(std::this_thread::get_id());
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !work_.empty(); });

@@ -204,7 +204,7 @@ TEST(SerialQueueTest, RunsWorkInFifoOrderOnItsOwnThread) {
         queue.async([&, i] {
             if (!queue.isCurrent() || kit::isMainThread()) onQueue = false;
             seen.push_back(i);
-            if (i == 50) queue.async([&] { seen.push_back(1000); });
+            if (i == 99) queue.async([&] { seen.push_back(1000); });
         });
     }
     queue.drain();

@@ -2,7 +2,6 @@
 // The main thread is the one that runs the application's event loop. Every main-thread
 // object checks it on entry; a call from any other thread stops the process.
 
-#include <source_location>
 
 namespace kit {
 
@@ -10,6 +9,8 @@ namespace kit {
 // created; tests that build a fresh loop call it again.
 void setMainThread();
 bool isMainThread();
-void assertMainThread(std::source_location where = std::source_location::current());
+// The defaults name the caller (builtins, since clang 14 lacks std::source_location).
+void assertMainThread(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                      int line = __builtin_LINE());
 
 } // namespace kit

@@ -2,6 +2,7 @@
 // A named serial queue: work runs in FIFO order, one item at a time, on the queue's own
 // thread. The quality of service is kept as a hint only.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -42,6 +43,7 @@ private:
     std::deque<std::function<void()>> work_;
     bool busy_ = false;
     bool stopping_ = false;
+    std::atomic<std::thread::id> threadId_{};
     std::thread thread_;
 };
 

@@ -28,16 +28,21 @@ public:
 
     // The stored value, if any, whatever its type.
     std::optional<DefaultsValue> object(const std::string& key) const;
-    // A number as a double; a text that parses as a number is that number, any other
-    // value (or none) reads as 0.
+    // A number as a double (a Boolean as 0 / 1). A text is read as a decimal number: white
+    // space around it is allowed, the rest must be the whole number ("0.5", "-2", "1e3",
+    // "+.5"); "inf", "nan", hexadecimal, "3 cm" or a number too large for a double read 0, as
+    // do bytes, other values and an absent key.
     double doubleValue(const std::string& key) const;
-    // A text only when a text is stored (numbers read as their decimal text).
+    // A text when a text is stored; an integer or a double reads as its decimal text ("3",
+    // "0.25"). Booleans, bytes, other values and an absent key read as none.
     std::optional<std::string> string(const std::string& key) const;
-    // true for a true Boolean, a non-zero number, or a text that is a recognised true word
-    // ("YES", "yes", "true", "TRUE", "y", …) or a non-zero number; everything else false.
+    // true for a true Boolean; a number that is not zero (NaN reads false); a text that is
+    // "yes" or "true" in any letter case, or whose integer reading is not zero ("1", "-3",
+    // "2.5"). Everything else, an absent key included, is false ("no", "y", "on", "0.5").
     bool boolValue(const std::string& key) const;
-    // An integer: a number truncated towards zero, a Boolean as 0 / 1, a text that parses as
-    // a number truncated; anything else 0.
+    // An integer: a double truncated towards zero (saturated at the integer limits, NaN 0),
+    // a Boolean as 0 / 1, a text read as an integer when it is one ("-12") and otherwise as
+    // its double reading truncated ("2.9" gives 2). Anything else, an absent key included, 0.
     std::int64_t integer(const std::string& key) const;
     // Bytes only when bytes are stored.
     std::optional<Bytes> data(const std::string& key) const;
