@@ -1,5 +1,6 @@
 // The main loop on the real desktop: X events, posts from other threads, timers, signals.
 #include "support/Desktop.hpp"
+#include "support/RunLoop.hpp"
 
 #include "kit/dispatch/MainLoop.hpp"
 #include "kit/x11/X11LoopDriver.hpp"
@@ -28,18 +29,7 @@ protected:
         driver.reset();
     }
 
-    // Runs the loop until `done`, with a guard timer so a broken wake-up fails instead of hanging.
-    void runUntil(const std::function<bool()>& done) {
-        auto& loop = kit::MainLoop::main();
-        auto guard = loop.asyncAfter(10, [&] { loop.quit(); });
-        std::function<void()> check = [&] {
-            if (done()) loop.quit();
-            else loop.asyncAfter(0.005, check);
-        };
-        loop.post(check);
-        loop.run();
-        loop.cancelTimer(guard);
-    }
+    void runUntil(const std::function<bool()>& done) { EXPECT_TRUE(e2e::runLoopUntil(done)); }
 
     std::shared_ptr<kit::x11::Connection> connection;
     std::unique_ptr<kit::x11::X11LoopDriver> driver;
