@@ -3,7 +3,6 @@
 #include "kit/capture/StreamError.hpp"
 #include "kit/dispatch/Clock.hpp"
 #include "kit/x11/Connection.hpp"
-#include "kit/x11/FramePool.hpp"
 #include "kit/x11/FrameScaler.hpp"
 
 #include <xcb/composite.h>
@@ -151,14 +150,19 @@ void CaptureWorker::run() {
 
     MonotonicClock clock;
     SharedImage shared(c);
-    FramePool pool(configuration_.queueDepth);
     CaptureConfiguration configuration;
     {
         std::lock_guard lock(mutex_);
         configuration = configuration_;
         configurationChanged_ = false;
     }
-    pool.setDepth(configuration.queueDepth);
+    // A new size or depth gets a new pool; buffers of the old one live on with their holders.
+    std::shared_ptr<PixelBufferPool> pool;
+    auto makePool = [&] {
+        pool = PixelBufferPool::create(std::max(1, configuration.width), std::max(1, configuration.height),
+                                       static_cast<std::size_t>(std::max(1, configuration.queueDepth)));
+    };
+    makePool();
 
     xcb_pixmap_t pixmap = XCB_NONE;
     bool pixmapStale = true;
@@ -217,7 +221,7 @@ void CaptureWorker::run() {
             }
             pixmapStale = false;
         }
-        auto buffer = pool.acquire(configuration.width, configuration.height);
+        auto buffer = pool->makeBuffer();
         if (!buffer) return false;
         if (damage != XCB_NONE) xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
         xcb_drawable_t drawable = pixmap != XCB_NONE ? pixmap : window_;
@@ -238,7 +242,8 @@ void CaptureWorker::run() {
         }
         CapturedFrame frame;
         frame.status = FrameStatus::complete;
-        frame.contentRect = scaleInto(source, *buffer);
+        frame.contentRect = scaleInto(source, {buffer->baseAddress(), buffer->width(), buffer->height(),
+                                               static_cast<int>(buffer->bytesPerRow())});
         frame.buffer = buffer;
         buffer.reset();
         frame.screenRect = space_.toGlobal(geometry);
@@ -268,7 +273,7 @@ void CaptureWorker::run() {
             if (configurationChanged_) {
                 configuration = configuration_;
                 configurationChanged_ = false;
-                pool.setDepth(configuration.queueDepth);
+                makePool();
                 dirty = true;
             }
         }

@@ -18,16 +18,17 @@ Rect aspectFitRect(int sourceWidth, int sourceHeight, int width, int height) {
     return {x, y, w, h};
 }
 
-Rect scaleInto(const SourceImage& source, FrameBuffer& target) {
+Rect scaleInto(const SourceImage& source, const TargetImage& target) {
     Rect placed = aspectFitRect(source.width, source.height, target.width, target.height);
     if (placed.isEmpty()) {
-        std::fill(target.pixels.begin(), target.pixels.end(), 0);
+        for (int row = 0; row < target.height; ++row)
+            std::memset(target.pixels + static_cast<std::size_t>(row) * target.bytesPerRow, 0, static_cast<std::size_t>(target.width) * 4);
         return placed;
     }
     if (source.width == target.width && source.height == target.height) {
         // Same size: a copy, no resampling.
         for (int row = 0; row < source.height; ++row) {
-            auto* out = target.pixels.data() + static_cast<std::size_t>(row) * target.bytesPerRow;
+            auto* out = target.pixels + static_cast<std::size_t>(row) * target.bytesPerRow;
             std::memcpy(out, source.pixels + static_cast<std::size_t>(row) * source.bytesPerRow, static_cast<std::size_t>(source.width) * 4);
             if (source.depth != 32) {
                 for (int col = 0; col < source.width; ++col) out[col * 4 + 3] = 0xFF;
@@ -38,7 +39,7 @@ Rect scaleInto(const SourceImage& source, FrameBuffer& target) {
     auto* from = cairo_image_surface_create_for_data(const_cast<unsigned char*>(source.pixels),
                                                      source.depth == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
                                                      source.width, source.height, source.bytesPerRow);
-    auto* to = cairo_image_surface_create_for_data(target.pixels.data(), CAIRO_FORMAT_ARGB32, target.width, target.height,
+    auto* to = cairo_image_surface_create_for_data(target.pixels, CAIRO_FORMAT_ARGB32, target.width, target.height,
                                                    target.bytesPerRow);
     auto* cr = cairo_create(to);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -52,7 +53,7 @@ double matchingShare(const CapturedFrame& frame, const e2e::Snapshot& reference,
     std::size_t good = 0, total = 0;
     for (int y = 0; y < static_cast<int>(content.height()); ++y) {
         for (int x = 0; x < static_cast<int>(content.width()); ++x) {
-            const auto* out = buffer.pixels.data() + (static_cast<std::size_t>(y + content.minY()) * buffer.bytesPerRow) +
+            const auto* out = buffer.baseAddress() + (static_cast<std::size_t>(y + content.minY()) * buffer.bytesPerRow()) +
                               static_cast<std::size_t>(x + content.minX()) * 4;
             int x0 = static_cast<int>(x * sx), x1 = std::max(x0 + 1, static_cast<int>((x + 1) * sx));
             int y0 = static_cast<int>(y * sy), y1 = std::max(y0 + 1, static_cast<int>((y + 1) * sy));
@@ -71,6 +72,15 @@ double matchingShare(const CapturedFrame& frame, const e2e::Snapshot& reference,
     return total ? static_cast<double>(good) / total : 0;
 }
 
+bool samePixels(const kit::PixelBuffer& buffer, const e2e::Snapshot& reference) {
+    if (buffer.width() != reference.width || buffer.height() != reference.height) return false;
+    for (int y = 0; y < reference.height; ++y) {
+        const auto* row = buffer.baseAddress() + static_cast<std::size_t>(y) * buffer.bytesPerRow();
+        if (std::memcmp(row, reference.pixel(0, y), static_cast<std::size_t>(reference.width) * 4) != 0) return false;
+    }
+    return true;
+}
+
 TEST_F(Capture, DeliversCompleteBgraFramesThatMatchAnIndependentCapture) {
     startStream({300, 200, 1.0 / 30, 3});
     auto reference = e2e::snapshotWindow(Desktop::shared(), logo.window);
@@ -81,12 +91,11 @@ TEST_F(Capture, DeliversCompleteBgraFramesThatMatchAnIndependentCapture) {
     // The client may still be drawing its first picture: wait for the stream to show it.
     EXPECT_TRUE(e2e::waitUntil([&] {
         frame = recorder.lastComplete();
-        return frame && frame->buffer->pixels == reference->bgra;
+        return frame && samePixels(*frame->buffer, *reference);
     })) << "the frame differs from xwd's picture";
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->buffer->width, 300);
-    EXPECT_EQ(frame->buffer->height, 200);
-    EXPECT_EQ(frame->buffer->bytesPerRow, 1200);
+    EXPECT_EQ(frame->buffer->width(), 300);
+    EXPECT_EQ(frame->buffer->height(), 200);
     EXPECT_EQ(frame->contentRect, (kit::Rect{0, 0, 300, 200}));
     auto bounds = Desktop::shared().window(logo.window)->bounds;
     EXPECT_EQ(frame->screenRect, bounds);
@@ -113,7 +122,7 @@ TEST_F(Capture, ScalesWithTheAspectKeptToTheConfiguredSize) {
         std::optional<CapturedFrame> frame;
         EXPECT_TRUE(e2e::waitUntil([&] {
             frame = recorder.lastComplete();
-            return frame && frame->buffer->width == c.configuration.width && frame->buffer->height == c.configuration.height &&
+            return frame && frame->buffer->width() == c.configuration.width && frame->buffer->height() == c.configuration.height &&
                    frame->contentRect == c.content && matchingShare(*frame, *reference, 48) > 0.97;
         }));
         ASSERT_TRUE(frame && frame->contentRect);
@@ -135,7 +144,7 @@ TEST_F(Capture, ResizingTheClientReportsTheNewScreenRectangle) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->screenRect, Desktop::shared().window(logo.window)->bounds);
     // The output keeps its configured size; the wider window is letterboxed into it.
-    EXPECT_EQ(frame->buffer->width, 300);
+    EXPECT_EQ(frame->buffer->width(), 300);
     EXPECT_EQ(frame->contentRect, (kit::Rect{0, 7, 300, 186}));
 
     Desktop::shared().command({"xdotool", "windowmove", "--sync", id(), "50", "80"});
@@ -151,7 +160,7 @@ TEST_F(Capture, UnchangedWindowsGiveIdleFramesUntilTheyChange) {
     ASSERT_TRUE(e2e::waitUntil([&] { return recorder.idleCount() > 0; }));
     auto complete = recorder.completeCount();
     auto idle = recorder.frames().back();
-    EXPECT_EQ(idle.status, kit::x11::FrameStatus::idle);
+    EXPECT_EQ(idle.status, kit::FrameStatus::idle);
     EXPECT_EQ(idle.buffer, nullptr);
     Desktop::shared().command({"xdotool", "windowsize", "--sync", id(), "310", "210"});
     EXPECT_TRUE(e2e::waitUntil([&] { return recorder.completeCount() > complete; }));
@@ -164,7 +173,7 @@ TEST_F(Capture, NeverReusesABufferThatIsStillHeld) {
         Desktop::shared().command({"xdotool", "windowsize", "--sync", id(), std::to_string(width), "200"});
     }
     ASSERT_TRUE(e2e::waitUntil([&] { return recorder.completeCount() >= 3; }));
-    std::vector<const kit::x11::FrameBuffer*> held;
+    std::vector<const kit::PixelBuffer*> held;
     for (const auto& f : recorder.frames()) {
         if (f.buffer) held.push_back(f.buffer.get());
     }

@@ -3,7 +3,7 @@
 namespace e2e {
 
 using kit::x11::CapturedFrame;
-using kit::x11::FrameStatus;
+using kit::FrameStatus;
 
 kit::x11::CaptureWorker::Callbacks StreamRecorder::callbacks() {
     return {

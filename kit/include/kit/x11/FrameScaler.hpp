@@ -2,7 +2,7 @@
 // Puts a window image into an output buffer: scaled to fit with its aspect kept, centred,
 // the rest cleared; depth-24 sources come out opaque.
 
-#include "kit/x11/CapturedFrame.hpp"
+#include "kit/base/Geometry.hpp"
 
 #include <cstdint>
 
@@ -17,10 +17,17 @@ struct SourceImage {
     int depth = 24;
 };
 
+struct TargetImage {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int bytesPerRow = 0;
+};
+
 // The placed image, in whole buffer pixels.
 Rect aspectFitRect(int sourceWidth, int sourceHeight, int width, int height);
 
 // Returns the content rectangle.
-Rect scaleInto(const SourceImage& source, FrameBuffer& target);
+Rect scaleInto(const SourceImage& source, const TargetImage& target);
 
 } // namespace kit::x11

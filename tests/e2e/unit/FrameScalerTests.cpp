@@ -1,4 +1,3 @@
-#include "kit/x11/FramePool.hpp"
 #include "kit/x11/FrameScaler.hpp"
 
 #include <gtest/gtest.h>
@@ -6,56 +5,7 @@
 namespace {
 
 using kit::Rect;
-using kit::x11::FrameBuffer;
-using kit::x11::FramePool;
 using kit::x11::SourceImage;
-
-TEST(FramePool, NeverHandsOutABufferSomeoneHolds) {
-    FramePool pool(3);
-    auto a = pool.acquire(8, 4);
-    auto b = pool.acquire(8, 4);
-    auto c = pool.acquire(8, 4);
-    ASSERT_TRUE(a && b && c);
-    EXPECT_NE(a, b);
-    EXPECT_NE(b, c);
-    EXPECT_EQ(pool.acquire(8, 4), nullptr) << "all three are held";
-
-    std::shared_ptr<const FrameBuffer> displayed = b;  // as a display layer would keep one
-    b.reset();
-    EXPECT_EQ(pool.acquire(8, 4), nullptr) << "the displayed buffer is still held";
-    displayed.reset();
-    auto again = pool.acquire(8, 4);
-    EXPECT_NE(again, nullptr);
-    EXPECT_NE(again, a);
-    EXPECT_NE(again, c);
-}
-
-TEST(FramePool, ReplacesFreeBuffersOfAnOldSize) {
-    FramePool pool(2);
-    auto held = pool.acquire(8, 4);
-    pool.acquire(8, 4);  // released at once
-    auto bigger = pool.acquire(16, 8);
-    ASSERT_TRUE(bigger);
-    EXPECT_EQ(bigger->width, 16);
-    EXPECT_EQ(bigger->bytesPerRow, 64);
-    EXPECT_EQ(bigger->pixels.size(), 16u * 8 * 4);
-    EXPECT_EQ(held->width, 8) << "a held buffer keeps its size";
-    auto* reused = bigger.get();
-    bigger.reset();
-    EXPECT_EQ(pool.acquire(16, 8).get(), reused);
-}
-
-TEST(FramePool, ShrinkingTheDepthKeepsHeldBuffersAlive) {
-    FramePool pool(3);
-    auto a = pool.acquire(4, 4);
-    auto b = pool.acquire(4, 4);
-    auto c = pool.acquire(4, 4);
-    pool.setDepth(1);
-    EXPECT_EQ(c->width, 4);
-    EXPECT_EQ(pool.acquire(4, 4), nullptr);
-    a.reset();
-    EXPECT_NE(pool.acquire(4, 4), nullptr);
-}
 
 TEST(AspectFit, KeepsTheAspectAndCentres) {
     struct Case {
@@ -90,14 +40,13 @@ std::vector<std::uint8_t> solid(int w, int h, std::uint32_t bgra) {
     return pixels;
 }
 
-FrameBuffer buffer(int w, int h) {
-    FrameBuffer b;
-    b.width = w;
-    b.height = h;
-    b.bytesPerRow = w * 4;
-    b.pixels.assign(static_cast<std::size_t>(w) * h * 4, 0x55);
-    return b;
-}
+// A target that starts out as garbage, so clearing shows.
+struct Target {
+    int width, height;
+    std::vector<std::uint8_t> pixels;
+    Target(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0x55) {}
+    kit::x11::TargetImage image() { return {pixels.data(), width, height, width * 4}; }
+};
 
 TEST(ScaleInto, ForcesDepth24SourcesOpaqueAndKeepsRealAlpha) {
     struct Case {
@@ -117,8 +66,8 @@ TEST(ScaleInto, ForcesDepth24SourcesOpaqueAndKeepsRealAlpha) {
         SCOPED_TRACE(c.name);
         auto pixels = solid(8, 8, c.depth == 24 ? 0x00336699 : 0x00000000);
         SourceImage source{pixels.data(), 8, 8, 32, c.depth};
-        auto target = buffer(c.targetWidth, c.targetWidth);
-        auto placed = kit::x11::scaleInto(source, target);
+        Target target(c.targetWidth, c.targetWidth);
+        auto placed = kit::x11::scaleInto(source, target.image());
         EXPECT_EQ(placed, (Rect{0, 0, double(c.targetWidth), double(c.targetWidth)}));
         EXPECT_EQ(target.pixels[3], c.expectedAlpha);
         if (c.depth == 24) {
@@ -132,8 +81,8 @@ TEST(ScaleInto, ForcesDepth24SourcesOpaqueAndKeepsRealAlpha) {
 TEST(ScaleInto, ClearsTheLetterboxAndFillsTheContent) {
     auto pixels = solid(4, 2, 0xFFFFFFFF);
     SourceImage source{pixels.data(), 4, 2, 16, 24};
-    auto target = buffer(8, 8);
-    auto placed = kit::x11::scaleInto(source, target);
+    Target target(8, 8);
+    auto placed = kit::x11::scaleInto(source, target.image());
     EXPECT_EQ(placed, (Rect{0, 2, 8, 4}));
     auto at = [&](int x, int y) { return target.pixels.data() + (y * 8 + x) * 4; };
     for (int y = 0; y < 8; ++y) {
