@@ -5,7 +5,9 @@
 #include "kit/base/MainThread.hpp"
 #include "kit/dispatch/MainLoop.hpp"
 #include "kit/foundation/ProcessInfo.hpp"
+#include "kit/capture/ScreenCaptureAccess.hpp"
 #include "kit/x11/ShareableContent.hpp"
+#include "kit/x11/X11CaptureBackend.hpp"
 #include "kit/x11/WindowList.hpp"
 #include "kit/x11/X11Window.hpp"
 
@@ -17,11 +19,28 @@
 
 namespace kit::x11 {
 
+namespace {
+
+// The X server asks nobody's permission to read a window.
+class GrantedAccess final : public ScreenCaptureAccessProvider {
+public:
+    bool preflight() override { return true; }
+    bool request() override { return true; }
+};
+
+} // namespace
+
 std::shared_ptr<X11Desktop> X11Desktop::start(const std::string& displayName) {
     assertMainThread();
     std::shared_ptr<X11Desktop> desktop(new X11Desktop());
     if (!desktop->open(displayName)) return nullptr;
     backend::install(desktop);
+    std::weak_ptr<X11Desktop> weak = desktop;
+    backend::installCaptureBackend(std::make_shared<X11CaptureBackend>(displayName, [weak] {
+        auto d = weak.lock();
+        return d ? d->space() : CoordinateSpace();
+    }));
+    setScreenCaptureAccessProvider(std::make_shared<GrantedAccess>());
     desktop->installed_ = true;
     MainLoop::main().configure(std::make_shared<MonotonicClock>(), desktop->driver_.get());
     return desktop;
@@ -63,6 +82,8 @@ void X11Desktop::shutdown() {
     if (installed_) {
         installed_ = false;
         backend::uninstall(this);
+        backend::installCaptureBackend(nullptr);
+        setScreenCaptureAccessProvider(nullptr);
         MainLoop::main().configure(std::make_shared<MonotonicClock>(), nullptr);
     }
     for (auto& [name, cursor] : cursors_) xcb_free_cursor(connection_->xcb(), cursor);
