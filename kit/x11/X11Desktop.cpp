@@ -8,6 +8,7 @@
 #include "kit/capture/ScreenCaptureAccess.hpp"
 #include "kit/x11/ShareableContent.hpp"
 #include "kit/x11/X11CaptureBackend.hpp"
+#include "kit/x11/X11Picker.hpp"
 #include "kit/x11/WindowList.hpp"
 #include "kit/x11/X11Window.hpp"
 
@@ -79,6 +80,7 @@ bool X11Desktop::open(const std::string& displayName) {
 X11Desktop::~X11Desktop() { shutdown(); }
 
 void X11Desktop::shutdown() {
+    picker_.reset();
     if (installed_) {
         installed_ = false;
         backend::uninstall(this);
@@ -288,9 +290,14 @@ void X11Desktop::requestShareableContent(std::function<void(backend::ShareableCo
     MainLoop::main().post([done = std::move(done), windows = std::move(windows)]() mutable { done(std::move(windows)); });
 }
 
-void X11Desktop::setPickerActive(bool) {}
+void X11Desktop::setPickerActive(bool active) {
+    if (!active && picker_) picker_->dismiss();
+}
 
-void X11Desktop::presentPicker(const backend::PickerRequest&) {}
+void X11Desktop::presentPicker(const backend::PickerRequest& request) {
+    if (!picker_) picker_ = std::make_unique<X11Picker>(*this);
+    picker_->present(request);
+}
 
 // MARK: events
 
@@ -316,6 +323,7 @@ void X11Desktop::handle(const xcb_generic_event_t& event) {
             return;
         }
     }
+    if (picker_ && picker_->handle(event)) return;
     // Events of our own windows go to their native side.
     xcb_window_t window = XCB_NONE;
     switch (type) {

@@ -19,6 +19,7 @@
 
 namespace kit::x11 {
 
+class X11Picker;
 class X11Window;
 
 class X11Desktop final : public backend::DesktopBackend, public std::enable_shared_from_this<X11Desktop> {
@@ -87,6 +88,7 @@ private:
     ActivationPolicy policy_ = ActivationPolicy::regular;
     bool lastActive_ = false;
     std::vector<xcb_window_t> lastStacking_;
+    std::unique_ptr<X11Picker> picker_;
     bool installed_ = false;
 };
 
