@@ -283,7 +283,7 @@ void renderTree(View& view, cairo_t* cr) {
     cairo_restore(cr);
     for (auto& sub : view.subviews()) {
         auto keep = sub;
-        if (sub->isHidden()) continue;
+        if (sub->isHidden() || view.drawsSubviewsInDraw()) continue;
         // The subview's top-left corner in this view's y-down drawing space.
         Rect f = sub->frame();
         double top = view.isFlipped() ? f.minY() : b.height() - f.maxY();

@@ -78,6 +78,8 @@ public:
     // Drawing.
     void setNeedsDisplay();
     virtual void draw(cairo_t* cr);
+    // A view that draws its subviews itself, inside draw(), in an order of its own.
+    virtual bool drawsSubviewsInDraw() const { return false; }
 
     // Called after the view joined or left a window (window() is already the new one).
     virtual void viewDidMoveToWindow() {}

@@ -1,0 +1,56 @@
+#pragma once
+// A kit view that shows a declarative root view. Assigning the root rebuilds the whole
+// tree; rebuilds and layout happen on a later loop turn unless layoutSubtreeIfNeeded() or
+// fittingSize() ask for them at once. Embedded kit views become its subviews and are drawn
+// in the tree's order. The view is flipped: y grows down from its top.
+
+#include "kit/app/View.hpp"
+#include "kit/observe/Subscription.hpp"
+#include "kit/ui/ViewGraph.hpp"
+
+#include <memory>
+
+namespace kit::ui {
+
+class HostingView : public kit::View {
+public:
+    explicit HostingView(AnyView root = AnyView(), Rect frame = {});
+    ~HostingView() override;
+
+    void setRootView(AnyView root);
+    ViewGraph& graph() { return *graph_; }
+    std::shared_ptr<ViewGraph> graphPtr() const { return graph_; }
+
+    bool isFlipped() const override { return true; }
+    void setFrame(Rect frame) override;
+    void layout() override;
+    Size fittingSize() override;
+    void draw(cairo_t* cr) override;
+    bool drawsSubviewsInDraw() const override { return true; }
+    void viewDidMoveToWindow() override;
+    void updateTrackingAreas() override;
+
+    // Points where the tree has nothing to hit do not belong to this view.
+    kit::View* hitTest(Point point) override;
+    void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
+    void mouseMoved(const Event& event) override;
+    void mouseEntered(const Event& event) override;
+    void mouseExited(const Event& event) override;
+    void keyDown(const Event& event) override;
+
+private:
+    void syncEmbeddedViews();
+    Point localPoint(const Event& event) const { return convertFromWindow(event.locationInWindow); }
+
+    std::shared_ptr<ViewGraph> graph_;
+    std::shared_ptr<TrackingArea> trackingArea_;
+    Subscription reduceMotion_;
+    bool tracksDrag_ = false;
+};
+
+// The key name a declarative tree uses for a key event ("return", "escape", a character).
+KeyPress keyPress(const Event& event);
+
+} // namespace kit::ui

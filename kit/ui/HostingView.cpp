@@ -1,0 +1,159 @@
+#include "kit/ui/HostingView.hpp"
+
+#include "kit/app/TrackingArea.hpp"
+#include "kit/app/Workspace.hpp"
+#include "kit/base/MainThread.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace kit::ui {
+
+HostingView::HostingView(AnyView root, Rect frame) : kit::View(frame), graph_(ViewGraph::create()) {
+    graph_->setRoot(std::move(root));
+    graph_->setSize(frame.size);
+    graph_->setReduceMotion(Workspace::accessibilityDisplayShouldReduceMotion());
+    // The graph outlives neither this view nor its callbacks: they hold the view weakly.
+    graph_->onNeedsLayout = [this] { setNeedsLayout(true); };
+    graph_->onNeedsDisplay = [this] {
+        syncEmbeddedViews();
+        setNeedsDisplay();
+    };
+    graph_->drawEmbedded = [](cairo_t* cr, const std::shared_ptr<void>& object, const Rect& frame) {
+        auto view = std::static_pointer_cast<kit::View>(object);
+        cairo_save(cr);
+        cairo_translate(cr, frame.minX(), frame.minY());
+        renderView(*view, cr);
+        cairo_restore(cr);
+    };
+    reduceMotion_ = Workspace::shared().accessibilityDisplayOptionsDidChange.connect(
+        [graph = std::weak_ptr<ViewGraph>(graph_)] {
+            if (auto g = graph.lock()) g->setReduceMotion(Workspace::accessibilityDisplayShouldReduceMotion());
+        });
+}
+
+HostingView::~HostingView() {
+    graph_->onNeedsLayout = nullptr;
+    graph_->onNeedsDisplay = nullptr;
+}
+
+void HostingView::setRootView(AnyView root) {
+    assertMainThread();
+    graph_->setRoot(std::move(root));
+    setNeedsLayout(true);
+}
+
+void HostingView::setFrame(Rect frame) {
+    kit::View::setFrame(frame);
+    graph_->setSize(frame.size);
+}
+
+void HostingView::layout() {
+    graph_->updateIfNeeded();
+    syncEmbeddedViews();
+    kit::View::layout();
+}
+
+Size HostingView::fittingSize() { return graph_->fittingSize(); }
+
+void HostingView::draw(cairo_t* cr) { graph_->draw(cr); }
+
+void HostingView::syncEmbeddedViews() {
+    std::set<kit::View*> wanted;
+    for (const auto& [_, slot] : graph_->embedded()) {
+        auto view = std::static_pointer_cast<kit::View>(slot.object);
+        if (!view) continue;
+        wanted.insert(view.get());
+        // A view made elsewhere moves here and stays the same object.
+        if (view->superview() != this) {
+            view->removeFromSuperview();
+            addSubview(view);
+        }
+        // Subview frames are in this flipped view's coordinates, as the tree's are.
+        if (view->frame() != slot.frame) view->setFrame(slot.frame);
+    }
+    std::vector<std::shared_ptr<kit::View>> gone;
+    for (auto& sub : subviews())
+        if (!wanted.count(sub.get())) gone.push_back(sub);
+    for (auto& sub : gone) sub->removeFromSuperview();
+}
+
+void HostingView::viewDidMoveToWindow() { updateTrackingAreas(); }
+
+void HostingView::updateTrackingAreas() {
+    if (trackingArea_) removeTrackingArea(trackingArea_);
+    trackingArea_ = TrackingArea::make({}, tracking::mouseEnteredAndExited | tracking::mouseMoved | tracking::activeAlways |
+                                               tracking::inVisibleRect,
+                                       this);
+    addTrackingArea(trackingArea_);
+}
+
+kit::View* HostingView::hitTest(Point point) {
+    if (isHidden()) return nullptr;
+    Point local = convertFromSuperview(point);
+    if (!bounds().contains(local)) return nullptr;
+    return graph_->hitTest(local) ? this : nullptr;
+}
+
+void HostingView::mouseDown(const Event& event) {
+    auto keep = shared_from_this();
+    tracksDrag_ = graph_->mouseDown(localPoint(event), event.clickCount);
+    if (!tracksDrag_) kit::View::mouseDown(event);
+}
+
+void HostingView::mouseDragged(const Event& event) {
+    auto keep = shared_from_this();
+    if (tracksDrag_) graph_->mouseDragged(localPoint(event));
+    else kit::View::mouseDragged(event);
+}
+
+void HostingView::mouseUp(const Event& event) {
+    auto keep = shared_from_this();
+    if (tracksDrag_) {
+        tracksDrag_ = false;
+        graph_->mouseUp(localPoint(event));
+    } else {
+        kit::View::mouseUp(event);
+    }
+}
+
+void HostingView::mouseMoved(const Event& event) {
+    auto keep = shared_from_this();
+    graph_->mouseMoved(localPoint(event));
+}
+
+void HostingView::mouseEntered(const Event& event) {
+    auto keep = shared_from_this();
+    graph_->mouseMoved(localPoint(event));
+}
+
+void HostingView::mouseExited(const Event&) {
+    auto keep = shared_from_this();
+    graph_->mouseExited();
+}
+
+void HostingView::keyDown(const Event& event) {
+    auto keep = shared_from_this();
+    if (!graph_->keyDown(keyPress(event))) kit::View::keyDown(event);
+}
+
+KeyPress keyPress(const Event& event) {
+    KeyPress k;
+    const std::string& c = event.charactersIgnoringModifiers.empty() ? event.characters : event.charactersIgnoringModifiers;
+    if (event.keyCode == 36 || event.keyCode == 76 || c == "\r" || c == "\n") k.key = "return";
+    else if (event.keyCode == 53 || c == "\x1b") k.key = "escape";
+    else if (c == "\t") k.key = "tab";
+    else if (c == " ") k.key = "space";
+    else {
+        k.key = c;
+        if (k.key.size() == 1) k.key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(k.key[0])));
+    }
+    if (event.modifierFlags & modifier_flags::shift) k.modifiers |= unsigned(EventModifier::shift);
+    if (event.modifierFlags & modifier_flags::control) k.modifiers |= unsigned(EventModifier::control);
+    if (event.modifierFlags & modifier_flags::option) k.modifiers |= unsigned(EventModifier::option);
+    if (event.modifierFlags & modifier_flags::command) k.modifiers |= unsigned(EventModifier::command);
+    return k;
+}
+
+} // namespace kit::ui

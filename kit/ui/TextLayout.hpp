@@ -1,0 +1,26 @@
+#pragma once
+// Text measuring and drawing with pango (family "Sans").
+
+#include "kit/base/Color.hpp"
+#include "kit/base/Geometry.hpp"
+#include "kit/ui/Style.hpp"
+
+#include <cairo.h>
+
+#include <optional>
+#include <string>
+
+namespace kit::ui {
+
+struct TextSpec {
+    std::string text;
+    Font font;
+    std::optional<int> lineLimit;
+    TextAlignment alignment = TextAlignment::leading;
+    bool monospacedDigit = false;
+};
+
+Size measureText(const TextSpec& spec, std::optional<double> width);
+void drawText(cairo_t* cr, const TextSpec& spec, const Rect& rect, Color color);
+
+} // namespace kit::ui

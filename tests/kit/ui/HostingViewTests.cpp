@@ -1,0 +1,124 @@
+#include "kit/dispatch/MainLoop.hpp"
+#include "kit/ui/Controls.hpp"
+#include "kit/ui/HostingView.hpp"
+#include "kit/ui/Inspection.hpp"
+#include "kit/ui/Representable.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace kit::ui;
+using kit::Color;
+
+namespace {
+
+class HostingViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::MainLoop::main().reset(); }
+    void TearDown() override { kit::MainLoop::main().reset(); }
+};
+
+TEST_F(HostingViewTest, AssignedRootIsLaidOutLazilyUnlessAskedAtOnce) {
+    auto host = std::make_shared<HostingView>(ColorView(Color::black()).frame(10, 10), kit::Rect(0, 0, 100, 50));
+    host->layoutSubtreeIfNeeded();
+    EXPECT_EQ(host->fittingSize(), (kit::Size{10, 10}));
+    host->setRootView(ColorView(Color::black()).frame(30, 20));
+    // Nothing was rebuilt yet...
+    EXPECT_TRUE(host->graph().needsUpdate());
+    // ...until someone asks.
+    EXPECT_EQ(host->fittingSize(), (kit::Size{30, 20}));
+    EXPECT_FALSE(host->graph().needsUpdate());
+    host->setRootView(ColorView(Color::black()).frame(40, 20));
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_FALSE(host->graph().needsUpdate());
+}
+
+TEST_F(HostingViewTest, EmbeddedViewIsTheSameObjectAcrossRebuildsAndIsDismantledOnRemoval) {
+    auto existing = std::make_shared<kit::View>(kit::Rect(0, 0, 5, 5));
+    auto elsewhere = std::make_shared<kit::View>();
+    elsewhere->addSubview(existing);
+    int makes = 0, updates = 0, dismantles = 0;
+    auto root = [&](bool shown) {
+        return ZStack({If(shown, Representable<kit::View>([&] {
+                                       ++makes;
+                                       return existing;
+                                   },
+                                   [&](kit::View&) { ++updates; }, [&](kit::View&) { ++dismantles; })
+                                     .padding(10)),
+                       Text("label")});
+    };
+    auto host = std::make_shared<HostingView>(root(true), kit::Rect(0, 0, 100, 60));
+    host->layoutSubtreeIfNeeded();
+    ASSERT_EQ(existing->superview(), host.get());
+    EXPECT_EQ(existing->frame(), kit::Rect(10, 10, 80, 40));
+    EXPECT_TRUE(elsewhere->subviews().empty());
+    host->setRootView(root(true));
+    host->layoutSubtreeIfNeeded();
+    EXPECT_EQ(makes, 1);
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(host->subviews().size(), 1u);
+    EXPECT_EQ(host->subviews()[0], existing);
+    host->setRootView(root(false));
+    host->layoutSubtreeIfNeeded();
+    EXPECT_EQ(dismantles, 1);
+    EXPECT_TRUE(host->subviews().empty());
+}
+
+TEST_F(HostingViewTest, ReduceMotionMakesImplicitAnimationsOptional) {
+    // A view that animates its opacity unless Reduce Motion is on.
+    struct Fader {
+        double alpha;
+        AnyView body(Scope& s) const {
+            bool reduce = s.environment().accessibilityReduceMotion;
+            std::optional<Animation> a = reduce ? std::nullopt : std::optional(Animation::easeOut(0.2));
+            return ColorView(Color::black()).opacity(alpha).animation(a, alpha).accessibilityLabel("f");
+        }
+    };
+    auto graph = ViewGraph::create();
+    graph->setRoot(AnyView(Fader{1}));
+    graph->setSize({10, 10});
+    Inspector in(graph);
+    auto opacityAt = [&](double t) {
+        kit::MainLoop::main().advance(t - kit::MainLoop::main().now());
+        auto render = in.render();
+        return Inspector::pixel(render.get(), 5, 5).alpha;
+    };
+    EXPECT_NEAR(opacityAt(0), 1, 0.01);
+    graph->setRoot(AnyView(Fader{0.25}));
+    in.flush();
+    double mid = opacityAt(0.1);
+    EXPECT_GT(mid, 0.3);
+    EXPECT_LT(mid, 0.9);
+    EXPECT_NEAR(opacityAt(0.25), 0.25, 0.01);
+    graph->setReduceMotion(true);
+    in.flush();
+    graph->setRoot(AnyView(Fader{1}));
+    in.flush();
+    EXPECT_NEAR(opacityAt(0.26), 1, 0.01);
+    EXPECT_FALSE(graph->hasRunningAnimations());
+}
+
+TEST_F(HostingViewTest, AnimationCurvesAndRepeats) {
+    struct Case {
+        const char* name;
+        Animation animation;
+        double elapsed;
+        double low, high;
+    };
+    Case cases[] = {
+        {"linear halfway", Animation::linear(1), 0.5, 0.5, 0.5},
+        {"ease-in starts slow", Animation::easeIn(1), 0.25, 0.0, 0.15},
+        {"ease-out starts fast", Animation::easeOut(1), 0.25, 0.35, 0.6},
+        {"ease-in-out is symmetric", Animation::easeInOut(1), 0.5, 0.49, 0.51},
+        {"finished", Animation::easeInOut(1), 2, 1, 1},
+        {"spring overshoots when underdamped", Animation::spring(0.5, 0.3), 0.3, 1.01, 2},
+        {"autoreversing repeat comes back", Animation::linear(1).repeatForever(true), 1.25, 0.74, 0.76},
+        {"plain repeat starts over", Animation::linear(1).repeatForever(false), 1.25, 0.24, 0.26},
+    };
+    for (auto& c : cases) {
+        double p = c.animation.progress(c.elapsed);
+        EXPECT_GE(p, c.low - 1e-9) << c.name;
+        EXPECT_LE(p, c.high + 1e-9) << c.name;
+    }
+}
+
+} // namespace
