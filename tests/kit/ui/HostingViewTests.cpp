@@ -122,3 +122,70 @@ TEST_F(HostingViewTest, AnimationCurvesAndRepeats) {
 }
 
 } // namespace
+
+#include "kit/app/Window.hpp"
+#include "kit/sim/SimDesktop.hpp"
+
+namespace {
+
+class HostingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::MainLoop::main().reset(); }
+    void TearDown() override { kit::MainLoop::main().reset(); }
+};
+
+TEST_F(HostingWindowTest, AnActionMayCloseItsWindowAndDropEveryOwner) {
+    kit::sim::SimDesktop desktop;
+    auto window = kit::Window::make({100, 100, 200, 100}, kit::style_mask::borderless);
+    std::weak_ptr<HostingView> weakHost;
+    bool ran = false;
+    {
+        auto host = std::make_shared<HostingView>();
+        weakHost = host;
+        host->setRootView(Button("Close", [&] {
+            // Everyone lets go while the action is still on the stack.
+            window->setContentView(nullptr);
+            window->close();
+            window.reset();
+            ran = true;
+        }));
+        window->setContentView(host);
+    }
+    window->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    desktop.click({200, 150});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(weakHost.expired());
+}
+
+TEST_F(HostingWindowTest, PointerAndReduceMotionReachTheTree) {
+    kit::sim::SimDesktop desktop;
+    auto window = kit::Window::make({100, 100, 200, 100}, kit::style_mask::borderless);
+    std::vector<bool> hovers;
+    struct Probe {
+        std::vector<bool>* hovers;
+        AnyView body(Scope& s) const {
+            auto* h = hovers;
+            return TextVerbatim(s.environment().accessibilityReduceMotion ? "reduced" : "full")
+                .frame(80, 40)
+                .contentShape(Rectangle())
+                .onHover([h](bool inside) { h->push_back(inside); });
+        }
+    };
+    auto host = std::make_shared<HostingView>(AnyView(Probe{&hovers}));
+    window->setContentView(host);
+    window->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    Inspector in(host->graphPtr());
+    EXPECT_TRUE(in.hasText("full"));
+    desktop.setReduceMotion(true);
+    in.flush();
+    EXPECT_TRUE(in.hasText("reduced"));
+    desktop.hover({200, 150});
+    desktop.hover({105, 105});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(hovers, (std::vector<bool>{true, false}));
+}
+
+} // namespace
