@@ -214,6 +214,7 @@ AnyView Group(Views children) {
 
 AnyView If(bool condition, AnyView then, AnyView otherwise) {
     auto branch = [=](BuildContext& ctx) {
+        ctx.graph->noteRemovalScope(ctx.path, ctx.animation);
         return std::make_pair(ctx.at(condition ? "then" : "else"), condition ? then : otherwise);
     };
     return make(
@@ -240,6 +241,7 @@ AnyView GeometryReader(std::function<AnyView(Size)> content) {
 namespace detail {
 AnyView groupOfIdentified(std::vector<std::pair<std::string, AnyView>> children) {
     auto into = [children](BuildContext& ctx, std::vector<NodePtr>& out) {
+        ctx.graph->noteRemovalScope(ctx.path, ctx.animation);
         for (const auto& [id, v] : children) {
             BuildContext c = ctx.at("#" + id);
             v.element().buildInto(c, out);
@@ -355,6 +357,7 @@ AnyView AnyView::zIndex(double z) const {
 AnyView AnyView::id(const std::string& value) const {
     AnyView self = *this;
     auto at = [value](BuildContext& ctx) {
+        ctx.graph->noteRemovalScope(ctx.path, ctx.animation);
         BuildContext c = ctx;
         c.path += "#" + value;
         return c;
@@ -619,7 +622,9 @@ AnyView AnyView::transition(Transition t) const {
     return make([=](BuildContext& ctx) {
         auto n = wrap<EffectNode>(ctx, self);
         bool inserted = ctx.graph->isNewIdentity(ctx.path + "#transition");
-        Transition insertion = t.kind == Transition::Kind::asymmetric && !t.parts.empty() ? t.parts[0] : t;
+        bool asymmetric = t.kind == Transition::Kind::asymmetric && t.parts.size() == 2;
+        Transition insertion = asymmetric ? t.parts[0] : t;
+        ctx.graph->registerTransition(ctx.path + "#transition", n, asymmetric ? t.parts[1] : t);
         std::vector<Transition> parts;
         std::function<void(const Transition&)> flatten = [&](const Transition& x) {
             if (x.kind == Transition::Kind::combined) {

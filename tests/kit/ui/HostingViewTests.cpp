@@ -189,3 +189,93 @@ TEST_F(HostingWindowTest, PointerAndReduceMotionReachTheTree) {
 }
 
 } // namespace
+
+namespace {
+
+class TransitionTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::MainLoop::main().reset(); }
+    void TearDown() override { kit::MainLoop::main().reset(); }
+    double alphaAt(Inspector& in, double t, int x, int y) {
+        kit::MainLoop::main().advance(t - kit::MainLoop::main().now());
+        return Inspector::pixel(in.render().get(), x, y).alpha;
+    }
+};
+
+TEST_F(TransitionTest, OpacityTransitionFadesInAndOut) {
+    auto root = [](bool shown) {
+        return ZStack({ColorView(Color::clear()),
+                       If(shown, ColorView(Color::black()).frame(100, 100).transition(Transition::opacity()))})
+            .animation(Animation::linear(1), shown);
+    };
+    auto g = ViewGraph::create();
+    g->setRoot(root(false));
+    g->setSize({100, 100});
+    Inspector in(g);
+    in.flush();
+    g->setRoot(root(true));
+    in.flush();
+    EXPECT_NEAR(alphaAt(in, 0.5, 50, 50), 0.5, 0.03);
+    EXPECT_NEAR(alphaAt(in, 1.1, 50, 50), 1, 0.01);
+    g->setRoot(root(false));
+    in.flush();
+    EXPECT_FALSE(in.find([](const Node& n) { return n.kind() == "Shape" && n.frame.width() == 100 && n.drawnColor() == Color::black(); }));
+    EXPECT_NEAR(alphaAt(in, 1.6, 50, 50), 0.5, 0.03);
+    EXPECT_NEAR(alphaAt(in, 2.2, 50, 50), 0, 0.01);
+    EXPECT_FALSE(g->hasRunningAnimations());
+}
+
+TEST_F(TransitionTest, AsymmetricMovesInFromOneEdgeAndOutToTheOther) {
+    // A page that changes identity slides in from the trailing edge and out to the leading.
+    auto page = [](int n) {
+        return ZStack({ColorView(Color::clear()),
+                       ColorView(n == 1 ? Color::black() : Color::white(1))
+                           .frame(100, 100)
+                           .transition(Transition::asymmetric(Transition::move(Edge::trailing), Transition::move(Edge::leading)))
+                           .id(n)})
+            .animation(Animation::linear(1), n);
+    };
+    auto g = ViewGraph::create();
+    g->setRoot(page(1));
+    g->setSize({100, 100});
+    Inspector in(g);
+    in.flush();
+    g->setRoot(page(2));
+    in.flush();
+    kit::MainLoop::main().advance(0.5);
+    auto image = in.render();
+    // Halfway: the old page covers the left half, moving out; the new one the right half.
+    EXPECT_NEAR(Inspector::pixel(image.get(), 25, 50).red, 0, 0.01);
+    EXPECT_NEAR(Inspector::pixel(image.get(), 75, 50).red, 1, 0.01);
+    kit::MainLoop::main().advance(0.6);
+    EXPECT_NEAR(Inspector::pixel(in.render().get(), 25, 50).red, 1, 0.01);
+}
+
+TEST_F(TransitionTest, StateChangesAnimateOnlyInsideWithAnimation) {
+    struct Toggler {
+        AnyView body(Scope& s) const {
+            auto shown = s.state(false);
+            return VStack(HorizontalAlignment::center, 0,
+                          {HStack({Button("Instant", [shown] { shown.set(!shown.get()); }),
+                                   Button("Animated", [shown] { withAnimation(Animation::linear(1), [&] { shown.set(!shown.get()); }); })}),
+                           ZStack({ColorView(Color::clear()), If(shown.get(), ColorView(Color::black()).transition(Transition::opacity()))})
+                               .frame(100, 50)});
+        }
+    };
+    auto g = ViewGraph::create();
+    g->setRoot(AnyView(Toggler{}));
+    g->setSize({200, 100});
+    Inspector in(g);
+    auto probe = [&] { return Inspector::pixel(in.render().get(), 100, 75).alpha; };
+    in.tap(in.findText("Instant"));
+    EXPECT_NEAR(probe(), 1, 0.01);
+    in.tap(in.findText("Instant"));
+    EXPECT_EQ(probe(), 0);
+    in.tap(in.findText("Animated"));
+    kit::MainLoop::main().advance(0.5);
+    EXPECT_NEAR(probe(), 0.5, 0.03);
+    kit::MainLoop::main().advance(0.6);
+    EXPECT_NEAR(probe(), 1, 0.01);
+}
+
+} // namespace

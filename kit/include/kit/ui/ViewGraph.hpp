@@ -122,6 +122,11 @@ public:
     void registerShortcut(const KeyboardShortcut& shortcut, std::function<void()> action);
     void registerPresentation(Presentation p);
     EmbeddedSlot& embeddedSlot(const std::string& key);
+    // Subtrees under `path` that leave in this update leave with `animation`.
+    void noteRemovalScope(const std::string& path, const std::optional<Animation>& animation);
+    // A node with a transition; when its identity leaves under an animation it is drawn
+    // leaving (a ghost) until the animation ends.
+    void registerTransition(const std::string& key, NodePtr node, Transition removal);
 
 private:
     ViewGraph() = default;
@@ -174,6 +179,20 @@ private:
     std::vector<std::pair<KeyboardShortcut, std::function<void()>>> shortcuts_;
     std::vector<Presentation> presentations_, pendingPresentations_;
     std::map<std::string, EmbeddedSlot> embedded_;
+    std::map<std::string, std::optional<Animation>> removalScopes_;
+    struct TransitionEntry {
+        NodePtr node;
+        Transition removal;
+        unsigned generation = 0;
+    };
+    std::map<std::string, TransitionEntry> transitions_;
+    struct Ghost {
+        NodePtr node;
+        double start = 0;
+        Animation animation;
+    };
+    std::vector<Ghost> ghosts_;
+    void startGhosts();
 
     std::vector<std::shared_ptr<Gesture>> gestures_;
     std::set<std::string> hovered_;
