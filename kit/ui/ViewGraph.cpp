@@ -322,20 +322,30 @@ void ViewGraph::draw(cairo_t* cr) {
     std::erase_if(ghosts_, [&](const Ghost& g) { return g.animation.isFinished(dc.now - g.start); });
     // Views on their way out are drawn over the tree until their transition ends.
     for (const auto& g : ghosts_) g.node->draw(cr, dc);
-    for (const auto& p : presentations_) {
-        cairo_save(cr);
-        Rect f = p.frame;
-        // The popover's own surface: a translucent panel with a soft edge.
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
-        addRoundedRect(cr, f.insetBy(-1, -1), 11, 11, 11, 11, CornerStyle::continuous);
-        cairo_fill(cr);
-        Color m = materialColor(Material::thick);
-        cairo_set_source_rgba(cr, m.red, m.green, m.blue, 0.98);
-        addRoundedRect(cr, f, 10, 10, 10, 10, CornerStyle::continuous);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        p.root->draw(cr, dc);
-    }
+    if (drawsPresentations)
+        for (const auto& p : presentations_) drawPresentation(cr, p);
+}
+
+void ViewGraph::drawPresentation(cairo_t* cr, const Presentation& p) {
+    DrawContext dc{*this, now()};
+    cairo_save(cr);
+    Rect f = p.frame;
+    // The popover's own surface: a translucent panel with a soft edge.
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
+    addRoundedRect(cr, f.insetBy(-1, -1), 11, 11, 11, 11, CornerStyle::continuous);
+    cairo_fill(cr);
+    Color m = materialColor(Material::thick);
+    cairo_set_source_rgba(cr, m.red, m.green, m.blue, 0.98);
+    addRoundedRect(cr, f, 10, 10, 10, 10, CornerStyle::continuous);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    p.root->draw(cr, dc);
+}
+
+void ViewGraph::dismissPresentations() {
+    auto self = shared_from_this();
+    auto open = presentations_;
+    for (auto& p : open) p.isPresented.set(false);
 }
 
 // ---- hit testing ----

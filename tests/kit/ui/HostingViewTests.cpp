@@ -279,3 +279,53 @@ TEST_F(TransitionTest, StateChangesAnimateOnlyInsideWithAnimation) {
 }
 
 } // namespace
+
+namespace {
+
+// A strip whose button opens a popover larger than the strip itself.
+struct PopoverStrip {
+    std::shared_ptr<std::vector<std::string>>* log;
+    AnyView body(Scope& s) const {
+        auto shown = s.state(false);
+        auto l = *log;
+        return Button("Open", [shown] { shown.set(!shown.get()); })
+            .popover(shown.binding(), [l] { return Button("Inside", [l] { l->push_back("inside"); }).padding(20); })
+            .onChange<bool>(shown.get(), [l, shown] { l->push_back(shown.get() ? "open" : "closed"); });
+    }
+};
+
+TEST_F(HostingWindowTest, PopoversOfAWindowedHostAreChildWindowsThatAnOutsideClickCloses) {
+    kit::sim::SimDesktop desktop;
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto window = kit::Window::make({100, 500, 120, 40}, kit::style_mask::borderless);
+    auto host = std::make_shared<HostingView>(AnyView(PopoverStrip{&log}));
+    window->setContentView(host);
+    window->orderFront();
+    auto other = kit::Window::make({600, 100, 100, 100}, kit::style_mask::borderless);
+    other->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    desktop.click({160, 520});
+    kit::MainLoop::main().runUntilIdle();
+    auto popovers = host->popoverWindows();
+    ASSERT_EQ(popovers.size(), 1u);
+    auto popover = popovers[0];
+    EXPECT_EQ(popover->parentWindow(), window.get());
+    // 6 pt below the button (whose bottom is 9 pt above the strip's), centred on it, and
+    // larger than the strip.
+    kit::Rect f = popover->frame();
+    EXPECT_NEAR(f.maxY(), 503, 0.5);
+    EXPECT_NEAR(f.midX(), 160, 1);
+    EXPECT_GT(f.height(), 40);
+    // The popover's own button works through its window.
+    desktop.click({f.midX(), f.midY()});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"open", "inside"}));
+    // A click in another window closes it and writes false back.
+    desktop.click({650, 150});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_TRUE(host->popoverWindows().empty());
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(*log, (std::vector<std::string>{"open", "inside", "closed"}));
+}
+
+} // namespace

@@ -88,6 +88,12 @@ public:
     bool hasRunningAnimations() const;
 
     void draw(cairo_t* cr);
+    // Popovers are drawn over the tree unless the host shows them in windows of their own.
+    bool drawsPresentations = true;
+    // One popover with its surface, in the graph's coordinates.
+    void drawPresentation(cairo_t* cr, const Presentation& presentation);
+    // Writes false to every open popover's binding (a click outside them).
+    void dismissPresentations();
 
     // Pointer and keys, in the graph's coordinates. mouseDown returns whether a view took it.
     bool mouseDown(Point p, int clickCount = 1);
