@@ -117,7 +117,8 @@ AnyView Text(const std::string& key) { return TextVerbatim(key); }
 AnyView TextVerbatim(const std::string& text) {
     return make([text](BuildContext& ctx) {
         auto n = node<TextNode>(ctx);
-        n->spec = {text, ctx.env.resolvedFont(), ctx.env.lineLimit, ctx.env.multilineTextAlignment, ctx.env.monospacedDigit};
+        n->spec = {text, ctx.env.resolvedFont(), ctx.env.lineLimit, ctx.env.multilineTextAlignment, ctx.env.monospacedDigit,
+                   ctx.env.tracking};
         n->color = ctx.env.foreground;
         return n;
     });
@@ -131,6 +132,14 @@ AnyView Image(const std::string& systemName) {
         n->pointSize = f.size;
         n->weight = f.weight;
         n->color = ctx.env.foreground;
+        return n;
+    });
+}
+
+AnyView BitmapImage(std::shared_ptr<cairo_surface_t> image) {
+    return make([image](BuildContext& ctx) {
+        auto n = node<BitmapNode>(ctx);
+        n->image = image;
         return n;
     });
 }
@@ -414,6 +423,10 @@ AnyView AnyView::monospacedDigit() const {
     return environment(*this, [](EnvironmentValues& env) { env.monospacedDigit = true; });
 }
 
+AnyView AnyView::tracking(double points) const {
+    return environment(*this, [points](EnvironmentValues& env) { env.tracking = points; });
+}
+
 AnyView AnyView::shadow(Color color, double radius, double x, double y) const {
     AnyView self = *this;
     return make([=](BuildContext& ctx) {
@@ -552,6 +565,10 @@ AnyView AnyView::gesture(DragGesture drag) const {
 AnyView AnyView::simultaneousGesture(DragGesture drag) const {
     auto g = std::make_shared<DragGesture>(std::move(drag));
     return interacting(*this, [g](Interaction& i) { i.drags.emplace_back(g, true); });
+}
+
+AnyView AnyView::onKeyPress(std::function<bool(const std::string&, unsigned)> action) const {
+    return interacting(*this, [action](Interaction& i) { i.key = action; });
 }
 
 AnyView AnyView::popover(Binding<bool> isPresented, std::function<AnyView()> content) const {

@@ -49,6 +49,15 @@ public:
     std::optional<Color> drawnColor() const override { return color; }
 };
 
+class BitmapNode final : public Node {
+public:
+    std::shared_ptr<cairo_surface_t> image;
+    Size sizeThatFits(const ProposedSize& p) override;
+    void draw(cairo_t* cr, DrawContext& dc) const override;
+    bool hitsOwnContent(Point p) const override { return frame.contains(p); }
+    std::string kind() const override { return "Bitmap"; }
+};
+
 class ShapeNode final : public Node {
 public:
     Shape shape;

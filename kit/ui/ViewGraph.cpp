@@ -418,6 +418,14 @@ bool ViewGraph::mouseDown(Point p, int clickCount) {
         }
     }
     auto chain = chainAt(p);
+    focused_.clear();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Interaction* i = (*it)->interaction();
+        if (i && i->key && i->isEnabled) {
+            focused_ = (*it)->identity;
+            break;
+        }
+    }
     if (chain.empty()) return false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Interaction* i = (*it)->interaction();
@@ -533,6 +541,20 @@ bool ViewGraph::keyDown(const KeyPress& key) {
             it->second();
             return true;
         }
+    }
+    if (focused_.empty()) return false;
+    // The focused node of the current tree, if it is still there.
+    std::vector<NodePtr> stack;
+    if (root_) stack.push_back(root_);
+    for (auto& pr : presentations_) stack.push_back(pr.root);
+    while (!stack.empty()) {
+        NodePtr n = stack.back();
+        stack.pop_back();
+        if (n->identity == focused_ && n->interaction() && n->interaction()->key) {
+            auto handler = n->interaction()->key;
+            return handler(key.key, key.modifiers);
+        }
+        for (auto& c : n->children) stack.push_back(c);
     }
     return false;
 }

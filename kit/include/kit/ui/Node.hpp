@@ -47,6 +47,8 @@ struct Interaction {
     int tapCount = 1;
     std::vector<std::pair<std::shared_ptr<DragGesture>, bool>> drags;  // gesture, simultaneous
     std::function<void(bool)> hover;
+    // Keys while this node has the focus (it takes it when pressed); true when handled.
+    std::function<bool(const std::string& key, unsigned modifiers)> key;
     bool isEnabled = true;
 };
 

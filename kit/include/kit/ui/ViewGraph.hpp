@@ -107,6 +107,8 @@ public:
     std::vector<NodePtr> hitChain(Point p) const;
     NodePtr hitTest(Point p) const;
     std::optional<std::string> tooltipAt(Point p) const;
+    // The identity of the node that has the key focus ("" for none).
+    const std::string& focusedIdentity() const { return focused_; }
 
     // Told when the graph wants to be drawn again / rebuilt (a host schedules it).
     std::function<void()> onNeedsDisplay;
@@ -202,6 +204,7 @@ private:
 
     std::vector<std::shared_ptr<Gesture>> gestures_;
     std::set<std::string> hovered_;
+    std::string focused_;
     bool tickScheduled_ = false;
 };
 
