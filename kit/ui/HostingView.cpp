@@ -1,6 +1,7 @@
 #include "kit/ui/HostingView.hpp"
 
 #include "PopoverContentView.hpp"
+#include "kit/ui/Controls.hpp"
 #include "kit/app/TrackingArea.hpp"
 #include "kit/app/Workspace.hpp"
 #include "kit/base/MainThread.hpp"
@@ -40,6 +41,53 @@ HostingView::~HostingView() {
     graph_->onNeedsLayout = nullptr;
     graph_->onNeedsDisplay = nullptr;
     closePopoverWindows();
+    hideTooltip();
+}
+
+void HostingView::pointerMoved(Point local, Point screen) {
+    auto tip = graph_->tooltipAt(local);
+    if (tip == pendingTooltip_) return;
+    hideTooltip();
+    pendingTooltip_ = tip;
+    if (!tip) return;
+    tooltipAnchor_ = screen;
+    std::weak_ptr<HostingView> weak = std::static_pointer_cast<HostingView>(shared_from_this());
+    tooltipTimer_ = MainLoop::main().asyncAfter(kTooltipDelay, [weak] {
+        if (auto self = weak.lock()) {
+            self->tooltipTimer_ = 0;
+            self->showTooltip();
+        }
+    });
+}
+
+void HostingView::showTooltip() {
+    Window* host = window();
+    if (!host || !pendingTooltip_) return;
+    auto bubble = TextVerbatim(*pendingTooltip_)
+                      .font(Font::system(11))
+                      .foregroundStyle(colors::label)
+                      .padding(EdgeInsets{3, 6, 3, 6})
+                      .background(ShapeStyle(Color::white(0.98)), RoundedRectangle(4, CornerStyle::continuous))
+                      .overlay(RoundedRectangle(4, CornerStyle::continuous).stroke(Color::white(0, 0.15), 0.5));
+    auto view = std::make_shared<HostingView>(bubble);
+    Size s = view->fittingSize();
+    // Just below the pointer.
+    Rect contentRect(tooltipAnchor_.x, tooltipAnchor_.y - 20 - s.height, s.width, s.height);
+    tooltipWindow_ = Window::make(contentRect, style_mask::borderless);
+    tooltipWindow_->setOpaque(false);
+    tooltipWindow_->setBackgroundColor(Color::clear());
+    tooltipWindow_->setIgnoresMouseEvents(true);
+    tooltipWindow_->setLevel(window_level::popUpMenu);
+    view->setFrame(Rect(0, 0, s.width, s.height));
+    tooltipWindow_->setContentView(view);
+    tooltipWindow_->orderFront();
+    shownTooltip_ = pendingTooltip_;
+}
+
+void HostingView::hideTooltip() {
+    if (tooltipTimer_) MainLoop::main().cancelTimer(std::exchange(tooltipTimer_, 0));
+    if (auto w = std::exchange(tooltipWindow_, nullptr)) w->close();
+    shownTooltip_.reset();
 }
 
 void HostingView::setRootView(AnyView root) {
@@ -177,6 +225,8 @@ kit::View* HostingView::hitTest(Point point) {
 
 void HostingView::mouseDown(const Event& event) {
     auto keep = shared_from_this();
+    hideTooltip();
+    pendingTooltip_.reset();
     tracksDrag_ = graph_->mouseDown(localPoint(event), event.clickCount);
     if (!tracksDrag_) kit::View::mouseDown(event);
 }
@@ -200,16 +250,16 @@ void HostingView::mouseUp(const Event& event) {
 void HostingView::mouseMoved(const Event& event) {
     auto keep = shared_from_this();
     graph_->mouseMoved(localPoint(event));
+    pointerMoved(localPoint(event), convertToScreen(localPoint(event)));
 }
 
-void HostingView::mouseEntered(const Event& event) {
-    auto keep = shared_from_this();
-    graph_->mouseMoved(localPoint(event));
-}
+void HostingView::mouseEntered(const Event& event) { mouseMoved(event); }
 
 void HostingView::mouseExited(const Event&) {
     auto keep = shared_from_this();
     graph_->mouseExited();
+    hideTooltip();
+    pendingTooltip_.reset();
 }
 
 void HostingView::keyDown(const Event& event) {

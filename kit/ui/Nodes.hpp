@@ -217,6 +217,7 @@ public:
     std::optional<std::string> tooltip() const override { return help; }
     const Accessibility* accessibility() const override { return access ? &*access : nullptr; }
     const Interaction* interaction() const override { return interact ? &*interact : nullptr; }
+    double presentedOpacity(double now) const override { return opacity ? opacity->value(now) : 1; }
 };
 
 class ButtonNode final : public Node {

@@ -329,3 +329,31 @@ TEST_F(HostingWindowTest, PopoversOfAWindowedHostAreChildWindowsThatAnOutsideCli
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostingWindowTest, TooltipsShowAfterTheDelayBelowThePointer) {
+    kit::sim::SimDesktop desktop;
+    auto window = kit::Window::make({100, 100, 200, 100}, kit::style_mask::borderless);
+    auto host = std::make_shared<HostingView>(
+        HStack({ColorView(Color::black()).frame(50, 50).help("Opacity · 75%"), ColorView(Color::white(0.5)).frame(50, 50)}));
+    window->setContentView(host);
+    window->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    desktop.hover({160, 150});
+    kit::MainLoop::main().advance(0.9);
+    EXPECT_FALSE(host->shownTooltip());
+    kit::MainLoop::main().advance(0.2);
+    ASSERT_EQ(host->shownTooltip(), std::optional<std::string>("Opacity · 75%"));
+    auto tip = host->tooltipWindow();
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_LT(tip->frame().maxY(), 150);
+    // Moving onto a view without a tooltip hides it.
+    desktop.hover({210, 150});
+    kit::MainLoop::main().advance(2);
+    EXPECT_FALSE(host->shownTooltip());
+    EXPECT_FALSE(tip->isVisible());
+}
+
+} // namespace

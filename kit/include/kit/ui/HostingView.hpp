@@ -47,11 +47,18 @@ public:
     // While the view is in a window, each open popover is a borderless child window of
     // its own placed against its anchor; without a window popovers draw over the tree.
     std::vector<std::shared_ptr<Window>> popoverWindows() const;
+    // The tooltip under a resting pointer, shown after a second in a window of its own.
+    const std::optional<std::string>& shownTooltip() const { return shownTooltip_; }
+    std::shared_ptr<Window> tooltipWindow() const { return tooltipWindow_; }
+    static constexpr double kTooltipDelay = 1.0;
 
 private:
     void syncEmbeddedViews();
     void syncPopoverWindows();
     void closePopoverWindows();
+    void pointerMoved(Point local, Point screen);
+    void showTooltip();
+    void hideTooltip();
     Point localPoint(const Event& event) const { return convertFromWindow(event.locationInWindow); }
 
     std::shared_ptr<ViewGraph> graph_;
@@ -60,6 +67,11 @@ private:
     bool tracksDrag_ = false;
     std::map<std::string, std::shared_ptr<Window>> popovers_;
     EventMonitor::Token outsideClickMonitor_ = 0;
+    std::optional<std::string> pendingTooltip_;
+    std::optional<std::string> shownTooltip_;
+    Point tooltipAnchor_;
+    std::uint64_t tooltipTimer_ = 0;
+    std::shared_ptr<Window> tooltipWindow_;
 };
 
 // The key name a declarative tree uses for a key event ("return", "escape", a character).

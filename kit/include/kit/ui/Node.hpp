@@ -92,6 +92,8 @@ public:
     virtual const Accessibility* accessibility() const { return nullptr; }
     virtual bool isEnabled() const { return true; }
     virtual const Interaction* interaction() const { return nullptr; }
+    // The opacity this node applies to its subtree at time `now` (animations included).
+    virtual double presentedOpacity(double) const { return 1; }
 
     // Children in drawing order (z-index, then position).
     virtual std::vector<Node*> drawingOrder() const;
