@@ -15,7 +15,7 @@ public:
     const char* localizedDescription() const noexcept;
     const char* what() const noexcept override { return localizedDescription(); }
 
-    bool operator==(const CaptureEngineError&) const = default;
+    bool operator==(const CaptureEngineError& other) const { return code_ == other.code_; }
 
 private:
     explicit CaptureEngineError(Code code) : code_(code) {}

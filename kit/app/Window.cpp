@@ -50,6 +50,10 @@ void Window::registerWindow() {
     backend_->setOpaque(opaque_);
     backend_->setHasShadow(hasShadow_);
     backend_->setAlpha(alphaValue_);
+    backend_->setIgnoresMouseEvents(ignoresMouseEvents_);
+    if (!title_.empty()) backend_->setTitle(title_);
+    if (!identifier_.empty()) backend_->setIdentifier(identifier_);
+    pushSizeHints();
     contentView_->setWindowInternal(this);
     lastScreen_ = screen();
     lastScale_ = backingScaleFactor();
@@ -563,7 +567,6 @@ cairo_surface_t* Window::renderToImage(double scale) {
 
 std::vector<View*> Window::viewTree() const {
     std::vector<View*> out;
-    std::vector<View*> stack;
     auto visit = [&](auto& self, View* v) -> void {
         if (v->isHidden()) return;
         out.push_back(v);

@@ -9,7 +9,34 @@ namespace kit::json {
 
 void fail(std::string reason) { throw DecodeError(std::move(reason)); }
 
+namespace {
+
+// Copying and printing a parsed value recurse once per level, so a deep enough value from
+// a corrupt file would overflow the stack; such text is refused before it is parsed.
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<Value> parse(std::string_view text) {
+    if (nestsTooDeep(text)) return std::nullopt;
     auto value = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;

@@ -1,6 +1,9 @@
 #include "kit/sim/SimDesktop.hpp"
 
 #include "kit/app/EventMonitor.hpp"
+#include "kit/capture/ContentSharingPicker.hpp"
+#include "kit/capture/StreamError.hpp"
+#include "kit/foundation/ProcessInfo.hpp"
 #include "kit/app/Workspace.hpp"
 #include "kit/dispatch/MainLoop.hpp"
 #include "kit/sim/SimBackend.hpp"
@@ -14,17 +17,112 @@ SimDesktop::SimDesktop() : SimDesktop(Empty{}) {
     backend_->mouse_ = {720, 450};
 }
 
-SimDesktop::SimDesktop(Empty) : backend_(std::make_shared<SimBackend>()) {
+SimDesktop::SimDesktop(Empty)
+    : backend_(std::make_shared<SimBackend>()),
+      access_(std::make_shared<SimScreenCaptureAccess>()),
+      camera_(std::make_shared<SimCameraAuthorization>()),
+      framework_(std::make_unique<SerialQueue>("sim.framework")) {
     Application::shared().reset();
     EventMonitor::removeAll();
+    ContentSharingPicker::shared().reset();
     backend::install(backend_);
+    setScreenCaptureAccessProvider(access_);
+    CameraAuthorization::setProvider(camera_);
     Cursor::arrow().set();
 }
 
 SimDesktop::~SimDesktop() {
+    framework_->drain();
+    ContentSharingPicker::shared().reset();
+    setScreenCaptureAccessProvider(nullptr);
+    CameraAuthorization::setProvider(nullptr);
     backend::uninstall(backend_.get());
     EventMonitor::removeAll();
     Application::shared().reset();
+}
+
+void SimDesktop::onFrameworkThread(std::function<void()> work) {
+    framework_->async(std::move(work));
+    framework_->drain();
+}
+
+std::size_t SimDesktop::pendingShareableContentRequests() const { return backend_->pendingShareableContent_.size(); }
+
+std::vector<ShareableWindow> SimDesktop::shareableWindows() const {
+    std::vector<ShareableWindow> out;
+    auto own = ProcessInfo::processIdentifier();
+    for (auto* w : backend_->stacking_) {
+        ShareableWindow s;
+        s.windowID = w->windowNumber();
+        s.title = w->title();
+        s.frame = w->frame();
+        auto app = backend_->applications_.find(own);
+        s.owningApplication = app != backend_->applications_.end() ? app->second : RunningApplicationInfo{own, "", ""};
+        s.isOnScreen = true;
+        out.push_back(std::move(s));
+    }
+    for (const auto& f : backend_->foreignWindows_) out.push_back(shareableWindow(f.windowID));
+    return out;
+}
+
+ShareableWindow SimDesktop::shareableWindow(std::uint32_t windowID) const {
+    ShareableWindow s;
+    s.windowID = windowID;
+    for (const auto& f : backend_->foreignWindows_) {
+        if (f.windowID != windowID) continue;
+        s.title = f.title;
+        s.frame = f.frame;
+        s.isOnScreen = f.isOnScreen;
+        auto app = backend_->applications_.find(f.ownerPID);
+        if (app != backend_->applications_.end()) s.owningApplication = app->second;
+    }
+    return s;
+}
+
+void SimDesktop::resolveShareableContent() { resolveShareableContent(shareableWindows()); }
+
+void SimDesktop::resolveShareableContent(std::vector<ShareableWindow> windows) {
+    auto pending = std::move(backend_->pendingShareableContent_);
+    backend_->pendingShareableContent_.clear();
+    onFrameworkThread([pending = std::move(pending), windows = std::move(windows)] {
+        for (auto& done : pending) done(windows);
+    });
+}
+
+void SimDesktop::failShareableContent(long code) {
+    auto pending = std::move(backend_->pendingShareableContent_);
+    backend_->pendingShareableContent_.clear();
+    onFrameworkThread([pending = std::move(pending), code] {
+        for (auto& done : pending) done(Error(stream_error::kDomain, code));
+    });
+}
+
+bool SimDesktop::isPickerActive() const { return ContentSharingPicker::shared().isActive(); }
+
+std::vector<backend::PickerRequest> SimDesktop::pickerPresentations() const { return backend_->pickerPresentations_; }
+
+void SimDesktop::pickerChoosesWindow(const ShareableWindow& window, std::shared_ptr<Stream> stream) {
+    pickerChooses(ContentFilter::forWindow(window), std::move(stream));
+}
+
+void SimDesktop::pickerChooses(ContentFilterRef filter, std::shared_ptr<Stream> stream) {
+    onFrameworkThread([filter, stream] { ContentSharingPicker::shared().reportUpdate(filter, stream); });
+}
+
+void SimDesktop::pickerChoosesDisplay(std::shared_ptr<Stream> stream) {
+    Rect frame = backend_->screens_.empty() ? Rect{0, 0, 1440, 900} : backend_->screens_.front().frame;
+    pickerChooses(ContentFilter::make(ContentFilterStyle::display, {0, 0, frame.width(), frame.height()}, 2, {}),
+                  std::move(stream));
+}
+
+void SimDesktop::pickerCancels(std::shared_ptr<Stream> stream) {
+    onFrameworkThread([stream] { ContentSharingPicker::shared().reportCancel(stream); });
+}
+
+void SimDesktop::pickerFailsToStart(long code) {
+    onFrameworkThread([code] {
+        ContentSharingPicker::shared().reportStartFailure(std::make_exception_ptr(Error(stream_error::kDomain, code)));
+    });
 }
 
 std::uint64_t SimDesktop::addScreen(Rect frame, std::optional<Rect> visibleFrame, double scale) {
@@ -162,12 +260,9 @@ void SimDesktop::mouseEvent(EventType type, Point global, int clickCount, std::u
     Window* target = nullptr;
     if (down) {
         target = windowAt(global);
-        pressedWindow_ = target;
-        pressedWindowRef_ = target ? target->weak_from_this() : std::weak_ptr<Window>();
-        pressType_ = type;
+        pressedWindow_ = target ? target->weak_from_this() : std::weak_ptr<Window>();
     } else {
-        auto w = pressedWindowRef_.lock();
-        target = w.get();
+        target = pressedWindow_.lock().get();
     }
     if (!target) return;
     auto keep = target->shared_from_this();
@@ -176,10 +271,7 @@ void SimDesktop::mouseEvent(EventType type, Point global, int clickCount, std::u
         backend_->becomeActive(true);
     }
     target->dispatchEvent(eventFor(type, *target, global, clickCount, modifiers));
-    if (type == EventType::leftMouseUp || type == EventType::rightMouseUp) {
-        pressedWindow_ = nullptr;
-        pressedWindowRef_.reset();
-    }
+    if (type == EventType::leftMouseUp || type == EventType::rightMouseUp) pressedWindow_.reset();
 }
 
 void SimDesktop::click(Point global, int clickCount, std::uint32_t modifiers) {
@@ -216,12 +308,11 @@ void SimDesktop::drag(Point from, Point to, int steps) {
 void SimDesktop::hover(Point global) {
     backend_->mouse_ = global;
     Window* target = windowAt(global);
-    auto previous = hoveredWindowRef_.lock();
+    auto previous = hoveredWindow_.lock();
     if (previous && previous.get() != target) {
         previous->dispatchEvent(eventFor(EventType::mouseExited, *previous, global, 0, 0));
     }
-    hoveredWindow_ = target;
-    hoveredWindowRef_ = target ? target->weak_from_this() : std::weak_ptr<Window>();
+    hoveredWindow_ = target ? target->weak_from_this() : std::weak_ptr<Window>();
     if (target) {
         auto keep = target->shared_from_this();
         target->dispatchEvent(eventFor(EventType::mouseMoved, *target, global, 0, 0));
@@ -264,8 +355,7 @@ void SimDesktop::dragResize(Window& window, Cursor::FramePosition edge, double d
     if (edge == P::top || edge == P::topLeft || edge == P::topRight) y = f.maxY() - inset;
     Point start{x, y};
     backend_->mouse_ = start;
-    pressedWindow_ = &window;
-    pressedWindowRef_ = window.weak_from_this();
+    pressedWindow_ = window.weak_from_this();
     auto keep = window.shared_from_this();
     window.dispatchEvent(eventFor(EventType::leftMouseDown, window, start, 1, 0));
     dragTo({x + dx, y + dy}, steps);
@@ -283,3 +373,9 @@ bool SimDesktop::writePNG(cairo_surface_t* image, const std::string& path) {
 }
 
 } // namespace kit::sim
+
+// Pango initialises fontconfig on a thread of its own, in code the race detector cannot see
+// into.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libfontconfig.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\n";
+}

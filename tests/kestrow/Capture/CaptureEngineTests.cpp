@@ -248,6 +248,20 @@ TEST_F(CaptureEngineTest, FollowsTheStreamBecomingInactiveAndActive) {
     EXPECT_EQ(events, (std::vector<Event>{Event::sourceUnavailable(), Event::sourceAvailable()}));
 }
 
+TEST_F(CaptureEngineTest, ACallbackArrivingAfterTheEngineIsGoneDoesNothing) {
+    auto* sim = startRunning();
+    sim->becomeInactive();
+    sim->pushFrame(kit::sim::SimFrame{});
+    service->drainFrameworkQueue();
+    engine->sampleHandlerQueue().drain();
+    std::weak_ptr<CaptureEngine> weak = engine;
+    engine.reset();
+    EXPECT_TRUE(weak.expired()) << "nothing on another thread keeps the engine";
+    EXPECT_FALSE(sim->hasOutput()) << "the stream no longer feeds the engine's queue";
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(CaptureEngineTest, RestartsALostSourceOnTheNextSelectionChange) {
     auto* sim = startRunning();
     sim->stopWithError(code::kNoCaptureSource);

@@ -148,10 +148,8 @@ TEST_F(VideoRendererTest, RelaysClicksFromTheTopLeftOnlyWhenAsked) {
     std::vector<Click> clicks;
     renderer->setOnSourceClick([&](kit::Point p, Size s, int n) { clicks.push_back({p, s, n}); });
     EXPECT_TRUE(renderer->acceptsFirstMouse(click));
-    renderer->discardCursorRects();
-    renderer->resetCursorRects();
-    ASSERT_EQ(renderer->cursorRects().size(), 1u);
-    EXPECT_EQ(renderer->cursorRects()[0].cursor, kit::Cursor::pointingHand());
+    desktop.hover({150, 150});
+    EXPECT_EQ(desktop.currentCursor(), kit::Cursor::pointingHand()) << "the window rebuilt the cursor rectangles";
 
     desktop.click({130, 180}, 2);  // 30 pt from the left, 20 pt below the top
     ASSERT_EQ(clicks.size(), 1u);

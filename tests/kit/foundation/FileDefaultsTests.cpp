@@ -143,6 +143,7 @@ TEST_F(FileDefaultsTest, AnUnreadableFileIsKeptAsideBeforeTheFirstWrite) {
         {"number at the top", "0.5"},
         {"ill-formed utf-8", "{\"a\": {\"type\": \"string\", \"value\": \"\xc3\x28\"}}"},
         {"binary", std::string("\x00\x01\x02\xff", 4)},
+        {"nested too deep", "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,6 +37,17 @@ TEST_F(JsonDecodingTest, ParsesOnlyJson) {
     EXPECT_EQ(json::parse("null"), json::Value(nullptr));
 }
 
+TEST_F(JsonDecodingTest, RefusesTextNestedTooDeep) {
+    auto nested = [](int depth, const std::string& inner = "") {
+        return std::string(depth, '[') + inner + std::string(depth, ']');
+    };
+    EXPECT_TRUE(json::parse(nested(json::kMaxDepth)));
+    EXPECT_EQ(json::parse(nested(json::kMaxDepth + 1)), std::nullopt);
+    EXPECT_EQ(json::parse(nested(200000)), std::nullopt);
+    // Brackets inside strings, escaped quotes included, are no nesting.
+    EXPECT_TRUE(json::parse(nested(json::kMaxDepth, "\"" + std::string(1000, '[') + "\\\"[\"")));
+}
+
 TEST_F(JsonDecodingTest, ReadsNumbersAndIntegers) {
     struct Case {
         const char* value;

@@ -45,7 +45,8 @@ private:
 [[noreturn]] void fail(std::string reason);
 
 // UTF-8 JSON text, any value at the top; none when the text is no JSON (ill-formed UTF-8
-// included). Never throws.
+// included) or nests arrays and objects more than kMaxDepth deep. Never throws.
+inline constexpr int kMaxDepth = 512;
 std::optional<Value> parse(std::string_view text);
 
 // Runs `decoder` on a value; none when it threw DecodeError (or a JSON library error, from

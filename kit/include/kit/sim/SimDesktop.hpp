@@ -9,8 +9,12 @@
 #include "kit/app/Screen.hpp"
 #include "kit/app/Window.hpp"
 #include "kit/backend/Backend.hpp"
+#include "kit/capture/ContentFilter.hpp"
 #include "kit/capture/ShareableWindow.hpp"
 #include "kit/capture/WindowList.hpp"
+#include "kit/dispatch/SerialQueue.hpp"
+#include "kit/sim/SimCameraAuthorization.hpp"
+#include "kit/sim/SimScreenCaptureAccess.hpp"
 
 #include <cairo.h>
 
@@ -128,17 +132,44 @@ public:
     cairo_surface_t* render(Window& window, double scale = 1) const;
     static bool writePNG(cairo_surface_t* image, const std::string& path);
 
+    // Capture permission and camera authorisation, installed for the desktop's lifetime.
+    SimScreenCaptureAccess& screenCaptureAccess() { return *access_; }
+    SimCameraAuthorization& cameraAuthorization() { return *camera_; }
+
+    // Shareable content: requests wait until the test answers them, on the framework thread.
+    std::size_t pendingShareableContentRequests() const;
+    // The windows of other applications and this one's visible windows.
+    std::vector<ShareableWindow> shareableWindows() const;
+    // Answers every waiting request.
+    void resolveShareableContent();
+    void resolveShareableContent(std::vector<ShareableWindow> windows);
+    void failShareableContent(long streamErrorCode);
+    // A foreign window as shareable content describes it.
+    ShareableWindow shareableWindow(std::uint32_t windowID) const;
+
+    // The picker. Answers come from the framework thread, as the platform's would; each
+    // call returns once the observers have been told.
+    bool isPickerActive() const;
+    std::vector<backend::PickerRequest> pickerPresentations() const;
+    void pickerChoosesWindow(const ShareableWindow& window, std::shared_ptr<Stream> stream = {});
+    void pickerChooses(ContentFilterRef filter, std::shared_ptr<Stream> stream = {});
+    void pickerChoosesDisplay(std::shared_ptr<Stream> stream = {});
+    void pickerCancels(std::shared_ptr<Stream> stream = {});
+    void pickerFailsToStart(long streamErrorCode);
+    // Runs `work` on the framework thread and waits for it.
+    void onFrameworkThread(std::function<void()> work);
+
     SimBackend& backend() { return *backend_; }
 
 private:
     void mouseEvent(EventType type, Point global, int clickCount, std::uint32_t modifiers);
 
     std::shared_ptr<SimBackend> backend_;
-    Window* pressedWindow_ = nullptr;
-    std::weak_ptr<Window> pressedWindowRef_;
-    Window* hoveredWindow_ = nullptr;
-    std::weak_ptr<Window> hoveredWindowRef_;
-    EventType pressType_ = EventType::leftMouseDown;
+    std::shared_ptr<SimScreenCaptureAccess> access_;
+    std::shared_ptr<SimCameraAuthorization> camera_;
+    std::unique_ptr<SerialQueue> framework_;
+    std::weak_ptr<Window> pressedWindow_;
+    std::weak_ptr<Window> hoveredWindow_;
 };
 
 } // namespace kit::sim
