@@ -298,6 +298,11 @@ private:
     std::optional<kit::EventMonitor::Token> mouseEventMonitor_;
 
     std::shared_ptr<kit::Panel> panel_;
+    struct ShelfSlide {
+        kit::Rect target;
+        double endTime = 0;
+    };
+    std::optional<ShelfSlide> shelfSlide_;
 };
 
 } // namespace kestrow

@@ -6,6 +6,7 @@
 #include "kit/app/Animation.hpp"
 #include "kit/app/Workspace.hpp"
 #include "kit/base/MainThread.hpp"
+#include "kit/dispatch/MainLoop.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,12 @@ PinnedWindowController::ShelfPlacement PinnedWindowController::controlShelfFrame
 }
 
 void PinnedWindowController::positionControlShelf(bool) {
-    controlShelfPanel_->setFrame(controlShelfFrame().frame, true);
+    kit::Rect frame = controlShelfFrame().frame;
+    // Hover events keep coming while the shelf slides in; setting its frame directly would
+    // cut the slide short although it already heads there.
+    if (shelfSlide_ && shelfSlide_->target == frame && kit::MainLoop::main().now() < shelfSlide_->endTime) return;
+    shelfSlide_.reset();
+    controlShelfPanel_->setFrame(frame, true);
 }
 
 void PinnedWindowController::showControlShelf() {
@@ -89,11 +95,12 @@ void PinnedWindowController::showControlShelf() {
         controlShelfPanel_->setAlphaValue(1);
     } else {
         std::weak_ptr<PinnedControlShelfPanel> shelf = controlShelfPanel_;
-        kit::AnimationContext::runAnimationGroup([shelf, frame](kit::AnimationContext& context) {
+        shelfSlide_ = ShelfSlide{frame, kit::MainLoop::main().now() + kShelfShowSeconds};
+        kit::AnimationContext::runAnimationGroup([shelf, target = frame](kit::AnimationContext& context) {
             context.setDuration(kShelfShowSeconds);
             context.setTimingFunction(kit::TimingFunction::easeOut);
             if (auto s = shelf.lock()) {
-                s->animator().setFrame(frame, true);
+                s->animator().setFrame(target, true);
                 s->animator().setAlphaValue(1);
             }
         });

@@ -77,9 +77,23 @@ void PinnedWindowHostingView::mouseMoved(const kit::Event& event) {
     if (onHoverChange) onHoverChange(true);
 }
 
+bool PinnedWindowHostingView::contentTakesPress(kit::Point local) {
+    if (!graph().presentations().empty()) return true;
+    for (const auto& node : graph().hitChain(local)) {
+        const kit::ui::Interaction* i = node->interaction();
+        if (i && i->isEnabled && (i->tap || !i->drags.empty())) return true;
+    }
+    return false;
+}
+
 void PinnedWindowHostingView::mouseDown(const kit::Event& event) {
     auto keep = shared_from_this();
     if (usesManualFrameResize_ && window() && resize_.mouseDown(*this, event)) return;
+    // A press on nothing that reacts to it drags the panel by its background.
+    if (!contentTakesPress(convertFromWindow(event.locationInWindow))) {
+        kit::View::mouseDown(event);
+        return;
+    }
     HostingView::mouseDown(event);
 }
 

@@ -45,6 +45,8 @@ public:
     void mouseUp(const kit::Event& event) override;
 
 private:
+    bool contentTakesPress(kit::Point local);
+
     bool usesManualFrameResize_ = false;
     std::shared_ptr<kit::TrackingArea> hoverTrackingArea_;
     ManualFrameResize resize_;
