@@ -16,7 +16,7 @@ bool PermissionGuidancePanel::canBecomeMain() const {
 
 std::shared_ptr<PermissionGuidancePanel> PermissionGuidancePanel::make(const std::string& title, kit::Size size,
                                                                        kit::ui::AnyView rootView, kit::AnimationBehavior animation) {
-    auto panel = kit::Window::make<PermissionGuidancePanel>(kit::Rect{0, 0, size.width, size.height}, styleMask);
+    auto panel = kit::Window::make<PermissionGuidancePanel>(kit::Rect{0, 0, size.width, size.height}, panelStyle);
     panel->setTitle(title);
     panel->setTitleVisibility(kit::TitleVisibility::hidden);
     panel->setTitlebarAppearsTransparent(true);

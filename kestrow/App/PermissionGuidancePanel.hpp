@@ -20,7 +20,7 @@ public:
     void setBecomesKeyOnlyIfNeeded(bool v) { becomesKeyOnlyIfNeeded_ = v; }
 
     // Titled, closable, non-activating, content under the title bar: no minimise, no resize.
-    static constexpr kit::StyleMask styleMask = 0x8083;
+    static constexpr kit::StyleMask panelStyle = 0x8083;
 
     // A configured, hidden panel of `size` hosting `rootView`.
     static std::shared_ptr<PermissionGuidancePanel> make(const std::string& title, kit::Size size, kit::ui::AnyView rootView,
