@@ -1,4 +1,5 @@
 #include "kit/app/Application.hpp"
+#include "kit/dispatch/MainLoop.hpp"
 
 #include "kit/app/Window.hpp"
 #include "kit/backend/Backend.hpp"
@@ -135,6 +136,7 @@ void Application::backendActivationChanged(bool active) {
     lastActive_ = active;
     if (active) {
         didBecomeActive.emit();
+        if (auto delegate = delegate_) delegate->applicationDidBecomeActive();
     } else {
         for (auto& w : windows()) {
             if (w->hidesOnDeactivate() && w->isVisible()) w->orderOut();
@@ -155,6 +157,44 @@ void Application::reset() {
     orderCounter_ = 0;
     lastActive_ = false;
     applicationIconImage_.reset();
+    delegate_.reset();
+    awaitingTerminationReply_ = false;
+    hasTerminated_ = false;
+}
+
+void Application::finishLaunching() {
+    assertMainThread();
+    if (auto delegate = delegate_) delegate->applicationDidFinishLaunching();
+}
+
+void Application::terminate() {
+    assertMainThread();
+    if (hasTerminated_) return;
+    auto delegate = delegate_;
+    TerminateReply reply = delegate ? delegate->applicationShouldTerminate(*this) : TerminateReply::terminateNow;
+    switch (reply) {
+    case TerminateReply::terminateNow:
+        finishTermination();
+        break;
+    case TerminateReply::terminateLater:
+        awaitingTerminationReply_ = true;
+        break;
+    case TerminateReply::terminateCancel:
+        break;
+    }
+}
+
+void Application::replyToApplicationShouldTerminate(bool shouldTerminate) {
+    assertMainThread();
+    if (!awaitingTerminationReply_) return;
+    awaitingTerminationReply_ = false;
+    if (shouldTerminate) finishTermination();
+}
+
+void Application::finishTermination() {
+    hasTerminated_ = true;
+    willTerminate.emit();
+    MainLoop::main().quit();
 }
 
 } // namespace kit

@@ -16,6 +16,21 @@ struct AboutPanelOptions;
 
 enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
 
+class Application;
+
+// The answer to a request to quit: at once, not at all, or later through
+// replyToApplicationShouldTerminate.
+enum class TerminateReply { terminateCancel = 0, terminateNow = 1, terminateLater = 2 };
+
+// What the application object tells its delegate, on the main thread.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual void applicationDidFinishLaunching() {}
+    virtual void applicationDidBecomeActive() {}
+    virtual TerminateReply applicationShouldTerminate(Application&) { return TerminateReply::terminateNow; }
+};
+
 class Application {
 public:
     static Application& shared();
@@ -47,6 +62,20 @@ public:
     // Shows the standard About panel (kit/app/AboutPanel.hpp) with these options.
     void orderFrontStandardAboutPanel(const AboutPanelOptions& options);
 
+    // The delegate is kept for the application's life (until reset).
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+    const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
+    // Tells the delegate that launching has finished; the program calls it once, before it
+    // runs the loop.
+    void finishLaunching();
+    // Asks the delegate whether to quit; an answer of later waits for the reply.
+    void terminate();
+    void replyToApplicationShouldTerminate(bool shouldTerminate);
+    bool isAwaitingTerminationReply() const { return awaitingTerminationReply_; }
+    // Termination went through: willTerminate was told and the main loop asked to quit.
+    bool hasTerminated() const { return hasTerminated_; }
+    Signal<> willTerminate;
+
     // Told on the main thread after each change of the active state.
     Signal<> didBecomeActive;
     Signal<> didResignActive;
@@ -74,6 +103,11 @@ private:
     std::uint64_t orderCounter_ = 0;
     bool lastActive_ = false;
     std::shared_ptr<const Image> applicationIconImage_;
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    bool awaitingTerminationReply_ = false;
+    bool hasTerminated_ = false;
+
+    void finishTermination();
 };
 
 } // namespace kit

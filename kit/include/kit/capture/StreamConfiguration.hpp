@@ -2,6 +2,7 @@
 // How a capture stream delivers its frames: output size, pacing, pixel format and what is
 // drawn into them. Compared field by field; frame intervals compare as times.
 
+#include "kit/base/FourCharCode.hpp"
 #include "kit/media/MediaTime.hpp"
 
 #include <cstdint>
@@ -12,11 +13,6 @@ namespace kit {
 enum class CaptureResolution { automatic, best, nominal };
 enum class CaptureDynamicRange { sdr, hdrLocalDisplay, hdrCanonicalDisplay };
 
-// Four-character pixel format codes.
-inline constexpr std::uint32_t fourCharCode(const char (&c)[5]) {
-    return (std::uint32_t(std::uint8_t(c[0])) << 24) | (std::uint32_t(std::uint8_t(c[1])) << 16) |
-           (std::uint32_t(std::uint8_t(c[2])) << 8) | std::uint32_t(std::uint8_t(c[3]));
-}
 inline constexpr std::uint32_t kPixelFormat32BGRA = fourCharCode("BGRA");
 
 struct StreamConfiguration {

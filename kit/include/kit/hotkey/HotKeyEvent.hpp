@@ -3,6 +3,7 @@
 // typed parameters, read the way the registration's callers expect (a status and the bytes
 // of the parameter).
 
+#include "kit/base/FourCharCode.hpp"
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -13,11 +14,6 @@ namespace kit {
 using OSStatus = std::int32_t;
 using FourCharCode = std::uint32_t;
 
-// 'abcd' as a number, first character in the high byte.
-constexpr FourCharCode fourCharCode(const char (&code)[5]) {
-    return (FourCharCode(std::uint8_t(code[0])) << 24) | (FourCharCode(std::uint8_t(code[1])) << 16) |
-           (FourCharCode(std::uint8_t(code[2])) << 8) | FourCharCode(std::uint8_t(code[3]));
-}
 
 namespace os_status {
 inline constexpr OSStatus noErr = 0;
