@@ -74,6 +74,10 @@ StatusMenuItem StatusMenuItem::disabled(bool isDisabled) && {
     isEnabled = !isDisabled;
     return std::move(*this);
 }
+StatusMenuItem StatusMenuItem::withSecondaryText(std::string text) && {
+    secondaryText = std::move(text);
+    return std::move(*this);
+}
 StatusMenuItem StatusMenuItem::withID(std::string identity) && {
     id = std::move(identity);
     return std::move(*this);
@@ -256,6 +260,10 @@ AnyView StatusItem::menuView(const StatusMenu& items, std::size_t level, const s
         if (item.textStyle == StatusMenuItem::TextStyle::headline) title = title.font(Font::headline());
         if (item.textStyle == StatusMenuItem::TextStyle::secondary) title = title.foregroundStyle(ShapeStyle::secondary());
         if (item.isDestructive) title = title.foregroundStyle(ShapeStyle(colors::red));
+        if (!item.secondaryText.empty()) {
+            title = VStack(HorizontalAlignment::leading, 2,
+                           {title, TextVerbatim(item.secondaryText).foregroundStyle(ShapeStyle::secondary())});
+        }
         Views cells{icon, title, Spacer()};
         if (item.keyEquivalent) cells.push_back(TextVerbatim(item.keyEquivalent->displayText()).foregroundStyle(ShapeStyle::secondary()));
         if (item.kind == StatusMenuItem::Kind::submenu) cells.push_back(Image("chevron.right").frame(10, 10));

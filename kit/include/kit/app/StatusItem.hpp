@@ -44,6 +44,8 @@ struct StatusMenuItem {
     bool isEnabled = true;
     bool isDestructive = false;
     TextStyle textStyle = TextStyle::body;
+    // A text item's second line, in the secondary style.
+    std::string secondaryText;
     // A stable identity among siblings (a pin's UUID); the title when empty.
     std::string id;
     std::vector<StatusMenuItem> children;
@@ -60,6 +62,7 @@ struct StatusMenuItem {
     StatusMenuItem destructive() &&;
     StatusMenuItem disabled(bool isDisabled = true) &&;
     StatusMenuItem withID(std::string identity) &&;
+    StatusMenuItem withSecondaryText(std::string text) &&;
 
     const std::string& identity() const { return id.empty() ? title : id; }
 };
