@@ -276,7 +276,8 @@ TEST_F(KitWindow, ClicksReachTheViewUnderThePointer) {
     ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->isOnScreen; }));
     // 30 px right and 20 px down from the window's top-left corner on the root.
     auto top = 1000 - 500;
-    Desktop::shared().command({"xdotool", "mousemove", "--sync", "430", std::to_string(top + 20), "click", "1"});
+    Desktop::shared().movePointer(430, top + 20);
+    Desktop::shared().command({"xdotool", "click", "1"});
     ASSERT_TRUE(pump([&] { return !view->downs.empty(); }));
     EXPECT_EQ(view->downs.front(), (Point{30, 80}));
 }

@@ -58,6 +58,9 @@ public:
 
     std::vector<kit::x11::WindowInfo> windows();
     std::optional<kit::x11::WindowInfo> window(xcb_window_t window);
+    // Moves the pointer there (xdotool) and waits until it is; a synced move to where the
+    // pointer already is would wait for a motion that never comes.
+    void movePointer(int x, int y);
     // Runs a command with DISPLAY set to this desktop.
     CommandResult command(std::vector<std::string> argv);
 
