@@ -183,14 +183,7 @@ void X11Window::setVisible(bool visible) {
         applyWindowType();
         applyStates();
         applyNormalHints();
-        xcb_window_t parent = XCB_NONE;
-        if (auto* p = window_.parentWindow()) parent = p->windowNumber();
-        // The window manager keeps a transient window above the one it belongs to.
-        if (parent != XCB_NONE) {
-            xcb_icccm_set_wm_transient_for(x, id_, parent);
-        } else {
-            xcb_delete_property(x, id_, XCB_ATOM_WM_TRANSIENT_FOR);
-        }
+        updateParent();
         if (behavior_ & collection_behavior::canJoinAllSpaces) {
             xcb_ewmh_set_wm_desktop(c.ewmh(), id_, kAllDesktops);
         } else if (behavior_ & collection_behavior::moveToActiveSpace) {
@@ -319,6 +312,20 @@ void X11Window::raise() {
 }
 
 void X11Window::applyActivationPolicy() { applyStates(); }
+
+void X11Window::updateParent() {
+    xcb_window_t parent = XCB_NONE;
+    if (auto* p = window_.parentWindow()) parent = p->windowNumber();
+    if (parent == transientFor_) return;
+    transientFor_ = parent;
+    auto* x = desktop_.connection().xcb();
+    // The window manager keeps a transient window above the one it belongs to.
+    if (parent != XCB_NONE) {
+        xcb_icccm_set_wm_transient_for(x, id_, parent);
+    } else {
+        xcb_delete_property(x, id_, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+}
 
 void X11Window::applyStates() {
     auto& c = desktop_.connection();

@@ -5,6 +5,7 @@
 
 #include "kit/app/Application.hpp"
 #include "kit/app/Panel.hpp"
+#include "kit/app/Screen.hpp"
 #include "kit/app/View.hpp"
 #include "kit/dispatch/MainLoop.hpp"
 #include "kit/x11/X11Desktop.hpp"
@@ -264,6 +265,57 @@ TEST_F(KitWindow, DeleteWindowClosesThroughTheDelegate) {
     EXPECT_TRUE(pump([&] { return delegate->closes == 1; }));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(pump([&] { return !isManaged(id); }));
+}
+
+TEST_F(KitWindow, ActivationFollowsTheActiveWindow) {
+    using namespace kit;
+    auto window = makePanel({300, 300, 300, 200}, style_mask::titled);
+    int becameActive = 0, resigned = 0;
+    auto onActive = Application::shared().didBecomeActive.connect([&] { ++becameActive; });
+    auto onResign = Application::shared().didResignActive.connect([&] { ++resigned; });
+    window->orderFront();
+    auto id = window->windowNumber();
+    ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->isOnScreen; }));
+    Application::shared().activate();
+    EXPECT_TRUE(pump([&] { return becameActive == 1; })) << "the window manager did not make our window active";
+    EXPECT_TRUE(Application::shared().isActive());
+
+    auto term = Desktop::shared().launch({"xterm", "-T", "kestrow other", "-geometry", "40x10+900+100"});
+    ASSERT_TRUE(term);
+    Desktop::shared().command({"xdotool", "windowactivate", "--sync", std::to_string(term->window)});
+    EXPECT_TRUE(pump([&] { return resigned == 1; }));
+    EXPECT_FALSE(Application::shared().isActive());
+    auto front = desktop->frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->processID, term->pid);
+    Desktop::shared().terminate(term->pid);
+}
+
+TEST_F(KitWindow, ScreensFollowTheDocks) {
+    auto& c = Desktop::shared().connection();
+    auto* x = c.xcb();
+    int changes = 0;
+    struct ScreenWatch : kit::WindowDelegate {};
+    EXPECT_EQ(kit::Screen::screens().front().visibleFrame, (kit::Rect{0, 0, 1600, 1000}));
+    // A panel along the left edge.
+    xcb_window_t dock = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, dock, c.root(), 0, 0, 40, 1000, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_atom_t type = c.ewmh()->_NET_WM_WINDOW_TYPE_DOCK;
+    xcb_ewmh_set_wm_window_type(c.ewmh(), dock, 1, &type);
+    xcb_ewmh_wm_strut_partial_t strut{};
+    strut.left = 40;
+    strut.left_end_y = 999;
+    xcb_ewmh_set_wm_strut_partial(c.ewmh(), dock, strut);
+    xcb_map_window(x, dock);
+    xcb_flush(x);
+    EXPECT_TRUE(pump([&] {
+        ++changes;
+        return kit::Screen::screens().front().visibleFrame == kit::Rect{40, 0, 1560, 1000};
+    })) << "the backend did not notice the dock";
+    xcb_destroy_window(x, dock);
+    xcb_flush(x);
+    EXPECT_TRUE(pump([&] { return kit::Screen::screens().front().visibleFrame == kit::Rect{0, 0, 1600, 1000}; }));
 }
 
 TEST_F(KitWindow, ClicksReachTheViewUnderThePointer) {

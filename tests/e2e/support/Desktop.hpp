@@ -43,6 +43,7 @@ public:
     void stop();
 
     const std::string& displayName() const { return displayName_; }
+    pid_t serverPid() const { return server_.pid(); }
     kit::x11::Connection& connection() { return *connection_; }
     std::shared_ptr<kit::x11::Connection> connectionRef() { return connection_; }
     kit::x11::CoordinateSpace space() const { return kit::x11::CoordinateSpace({0, 0, options_.width, options_.height}, 1.0); }

@@ -47,6 +47,8 @@ public:
     Window& window() { return window_; }
     void raise();
     void applyActivationPolicy();
+    // Child windows belong to their parent for the window manager.
+    void updateParent();
     xcb_window_t id() const { return id_; }
     // Draws now when something asked for it.
     void paint();
@@ -84,6 +86,7 @@ private:
     bool needsPaint_ = true;
     bool focusWhenMapped_ = false;
     std::vector<xcb_atom_t> appliedStates_;
+    xcb_window_t transientFor_ = XCB_NONE;
     // Click counting.
     xcb_timestamp_t lastPressTime_ = 0;
     int lastPressButton_ = 0;
