@@ -2,6 +2,7 @@
 // frames applied and reported once, the window manager's own changes, closing and input.
 #include "support/Desktop.hpp"
 #include "support/RunLoop.hpp"
+#include "support/Snapshot.hpp"
 
 #include "kit/app/Application.hpp"
 #include "kit/app/Panel.hpp"
@@ -316,6 +317,23 @@ TEST_F(KitWindow, ScreensFollowTheDocks) {
     xcb_destroy_window(x, dock);
     xcb_flush(x);
     EXPECT_TRUE(pump([&] { return kit::Screen::screens().front().visibleFrame == kit::Rect{0, 0, 1600, 1000}; }));
+}
+
+TEST_F(KitWindow, DrawsTheKitsPictureIntoAnArgbWindow) {
+    using namespace kit;
+    auto window = makePanel({700, 300, 120, 80}, style_mask::borderless);
+    window->setBackgroundColor(Color{0.0, 0.5, 1.0, 1.0});
+    window->orderFront();
+    auto id = window->windowNumber();
+    ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->isOnScreen; }));
+    EXPECT_EQ(Desktop::shared().window(id)->depth, 32) << "a compositing manager runs, so the window has alpha";
+    std::optional<e2e::Snapshot> picture;
+    EXPECT_TRUE(pump([&] {
+        picture = e2e::snapshotWindow(Desktop::shared(), id);
+        if (!picture || picture->width != 120) return false;
+        const auto* p = picture->pixel(60, 40);
+        return p[0] == 0xFF && p[1] >= 0x7F && p[1] <= 0x80 && p[2] == 0x00;
+    })) << "the window does not show the kit's background";
 }
 
 TEST_F(KitWindow, ClicksReachTheViewUnderThePointer) {
