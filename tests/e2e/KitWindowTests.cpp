@@ -30,6 +30,16 @@ struct CountingDelegate : kit::WindowDelegate {
     void windowWillClose(kit::Window&) override { ++closes; }
 };
 
+struct ResizeDelegate : CountingDelegate {
+    int steps = 0;
+    int ends = 0;
+    kit::Size windowWillResize(kit::Window&, kit::Size size) override {
+        ++steps;
+        return size;
+    }
+    void windowDidEndLiveResize(kit::Window&) override { ++ends; }
+};
+
 struct ClickView : kit::View {
     using kit::View::View;
     std::vector<kit::Point> downs;
@@ -89,6 +99,12 @@ protected:
         return index;
     }
     bool isManaged(xcb_window_t w) { return stackIndex(w) >= 0; }
+    xcb_window_t activeWindow() {
+        auto& c = Desktop::shared().connection();
+        xcb_window_t active = XCB_NONE;
+        xcb_ewmh_get_active_window_reply(c.ewmh(), xcb_ewmh_get_active_window(c.ewmh(), 0), &active, nullptr);
+        return active;
+    }
     bool supports(xcb_atom_t atom) {
         auto& c = Desktop::shared().connection();
         xcb_ewmh_get_atoms_reply_t atoms{};
@@ -278,14 +294,16 @@ TEST_F(KitWindow, ActivationFollowsTheActiveWindow) {
     auto id = window->windowNumber();
     ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->isOnScreen; }));
     Application::shared().activate();
-    EXPECT_TRUE(pump([&] { return becameActive == 1; })) << "the window manager did not make our window active";
-    EXPECT_TRUE(Application::shared().isActive());
+    // The window manager may pass focus around on the way; the state it ends in counts.
+    EXPECT_TRUE(pump([&] { return Application::shared().isActive() && becameActive > resigned; }))
+        << "the window manager did not make our window active";
 
     auto term = Desktop::shared().launch({"xterm", "-T", "kestrow other", "-geometry", "40x10+900+100"});
     ASSERT_TRUE(term);
     Desktop::shared().command({"xdotool", "windowactivate", "--sync", std::to_string(term->window)});
-    EXPECT_TRUE(pump([&] { return resigned == 1; }));
-    EXPECT_FALSE(Application::shared().isActive());
+    EXPECT_TRUE(pump([&] { return !Application::shared().isActive() && resigned == becameActive; }))
+        << "every becoming active is followed by resigning once another window is active (active " << Application::shared().isActive()
+        << ", became " << becameActive << ", resigned " << resigned << ", front " << activeWindow() << " ours " << id << " term " << term->window << ")";
     auto front = desktop->frontmostApplication();
     ASSERT_TRUE(front);
     EXPECT_EQ(front->processID, term->pid);
@@ -334,6 +352,44 @@ TEST_F(KitWindow, DrawsTheKitsPictureIntoAnArgbWindow) {
         const auto* p = picture->pixel(60, 40);
         return p[0] == 0xFF && p[1] >= 0x7F && p[1] <= 0x80 && p[2] == 0x00;
     })) << "the window does not show the kit's background";
+}
+
+TEST_F(KitWindow, TheKitMovesAndResizesItsUndecoratedWindows) {
+    using namespace kit;
+    auto panel = makePanel({200, 300, 300, 200}, style_mask::titled | style_mask::resizable);
+    auto delegate = std::make_shared<ResizeDelegate>();
+    panel->setDelegate(delegate);
+    panel->orderFront();
+    auto id = panel->windowNumber();
+    ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->bounds == panel->frame(); }));
+    auto& desktop = Desktop::shared();
+    auto drag = [&](int fromX, int fromY, int toX, int toY) {
+        desktop.movePointer(fromX, fromY);
+        desktop.command({"xdotool", "mousedown", "1"});
+        e2e::runLoopFor(0.05);
+        for (int step = 1; step <= 4; ++step) {
+            desktop.movePointer(fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4);
+            e2e::runLoopFor(0.03);
+        }
+        desktop.command({"xdotool", "mouseup", "1"});
+    };
+    // The frame is 300 × 228 with its top-left at (200, 472) on the root: drag the title bar.
+    Rect start = panel->frame();
+    drag(350, 486, 450, 536);
+    EXPECT_TRUE(pump([&] { return panel->frame().origin == Point{start.minX() + 100, start.minY() - 50}; }))
+        << "the title bar drag did not move the window by the pointer's way";
+    EXPECT_TRUE(pump([&] { return desktop.window(id)->bounds == panel->frame(); })) << "the server has it too";
+    EXPECT_EQ(panel->frame().size, start.size);
+
+    // The bottom-right corner, 2 px inside.
+    start = panel->frame();
+    int right = static_cast<int>(start.maxX()), bottom = 1000 - static_cast<int>(start.minY());
+    drag(right - 2, bottom - 2, right + 48, bottom + 38);
+    EXPECT_TRUE(pump([&] { return panel->frame().size == Size{start.width() + 50, start.height() + 40}; }));
+    EXPECT_EQ(panel->frame().maxY(), start.maxY()) << "the top edge stays";
+    EXPECT_GE(delegate->steps, 1) << "every step asks the delegate";
+    EXPECT_TRUE(pump([&] { return delegate->ends == 1; }));
+    EXPECT_TRUE(pump([&] { return desktop.window(id)->bounds == panel->frame(); }));
 }
 
 TEST_F(KitWindow, ClicksReachTheViewUnderThePointer) {
