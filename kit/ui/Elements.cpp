@@ -98,6 +98,12 @@ AnyView shapeView(Shape shape, std::optional<ShapeStyle> style, std::optional<St
         n->foreground = ctx.env.foreground;
         n->style = style ? *style : (ctx.env.foregroundStyle ? *ctx.env.foregroundStyle : ShapeStyle(ctx.env.foreground));
         n->stroke = stroke;
+        if (n->style.kind == ShapeStyle::Kind::color) {
+            Color c = n->style.resolve(n->foreground);
+            const double parts[] = {c.red, c.green, c.blue, c.alpha};
+            for (int i = 0; i < 4; ++i)
+                n->animatedColor[i] = ctx.graph->animatedValue(ctx.path + "#color" + std::to_string(i), parts[i], ctx.animation);
+        }
         return n;
     });
 }
@@ -287,7 +293,15 @@ AnyView AnyView::frame(std::optional<double> width, std::optional<double> height
     spec.minWidth = spec.idealWidth = spec.maxWidth = width;
     spec.minHeight = spec.idealHeight = spec.maxHeight = height;
     spec.alignment = alignment;
-    return frame(spec);
+    AnyView self = *this;
+    return make([self, spec, width, height](BuildContext& ctx) {
+        auto n = wrap<FrameNode>(ctx, self);
+        n->spec = spec;
+        n->graph = ctx.graph;
+        if (width) n->width = ctx.graph->animatedValue(ctx.path + "#width", *width, ctx.animation, true);
+        if (height) n->height = ctx.graph->animatedValue(ctx.path + "#height", *height, ctx.animation, true);
+        return n;
+    });
 }
 
 AnyView AnyView::frame(FrameSpec spec) const {

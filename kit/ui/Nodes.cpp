@@ -105,7 +105,9 @@ void ShapeNode::draw(cairo_t* cr, DrawContext& dc) const {
     cairo_new_path(cr);
     shape.addPath(cr, frame);
     ShapeStyle s = style;
-    if (alpha) s = s.withOpacity(alpha->value(dc.now));
+    if (animatedColor[0])
+        s = ShapeStyle(Color{animatedColor[0]->value(dc.now), animatedColor[1]->value(dc.now), animatedColor[2]->value(dc.now),
+                             animatedColor[3]->value(dc.now)});
     setSourceStyle(cr, s, foreground, frame);
     if (stroke) {
         cairo_set_line_width(cr, stroke->lineWidth);
@@ -271,7 +273,15 @@ bool ZStackNode::isEmpty() const {
 
 // ---- frames and wrappers ----
 
-ProposedSize FrameNode::childProposal(const ProposedSize& p) const {
+FrameSpec FrameNode::current() const {
+    FrameSpec s = spec;
+    double t = graph ? graph->now() : 0;
+    if (width) s.minWidth = s.idealWidth = s.maxWidth = width->value(t);
+    if (height) s.minHeight = s.idealHeight = s.maxHeight = height->value(t);
+    return s;
+}
+
+ProposedSize FrameNode::childProposal(const FrameSpec& spec, const ProposedSize& p) const {
     auto dim = [](std::optional<double> v, std::optional<double> lo, std::optional<double> ideal,
                   std::optional<double> hi) -> std::optional<double> {
         if (!v) return ideal;
@@ -285,7 +295,8 @@ ProposedSize FrameNode::childProposal(const ProposedSize& p) const {
 }
 
 Size FrameNode::sizeThatFits(const ProposedSize& p) {
-    Size child = children[0]->sizeThatFits(childProposal(p));
+    FrameSpec spec = current();
+    Size child = children[0]->sizeThatFits(childProposal(spec, p));
     auto dim = [](std::optional<double> proposed, double c, std::optional<double> lo, std::optional<double> ideal,
                   std::optional<double> hi) {
         if (!lo && !hi) return c;
@@ -300,7 +311,8 @@ Size FrameNode::sizeThatFits(const ProposedSize& p) {
 
 void FrameNode::place(const Rect& rect) {
     frame = rect;
-    Size child = children[0]->sizeThatFits(childProposal(ProposedSize::of(rect.size)));
+    FrameSpec spec = current();
+    Size child = children[0]->sizeThatFits(childProposal(spec, ProposedSize::of(rect.size)));
     children[0]->place(spec.alignment.place(child, rect));
 }
 

@@ -6,6 +6,7 @@
 #include "kit/ui/View.hpp"
 #include "kit/ui/ViewGraph.hpp"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +39,9 @@ public:
 
 private:
     std::vector<std::pair<ProposedSize, Size>> entries_;
+
+public:
+    void clear() { entries_.clear(); }
 };
 
 class TextNode final : public Node {
@@ -45,6 +49,7 @@ public:
     TextSpec spec;
     Color color;
     Size sizeThatFits(const ProposedSize& p) override;
+    void invalidateLayout() override { cache.clear(); }
     SizeCache cache;
     void draw(cairo_t* cr, DrawContext& dc) const override;
     bool hitsOwnContent(Point p) const override { return frame.contains(p); }
@@ -82,7 +87,8 @@ public:
     ShapeStyle style;
     Color foreground;
     std::optional<StrokeStyle> stroke;
-    std::shared_ptr<AnimatedValue> alpha;  // animated fill alpha multiplier, if any
+    // A plain colour moving to its new value, component by component.
+    std::array<std::shared_ptr<AnimatedValue>, 4> animatedColor;
     Size sizeThatFits(const ProposedSize& p) override;
     void draw(cairo_t* cr, DrawContext& dc) const override;
     bool hitsOwnContent(Point p) const override;
@@ -116,6 +122,10 @@ public:
     Size sizeThatFits(const ProposedSize& p) override;
     void place(const Rect& rect) override;
     std::string kind() const override { return axis == Axis::vertical ? "VStack" : "HStack"; }
+    void invalidateLayout() override {
+        sizeCache_.clear();
+        Node::invalidateLayout();
+    }
 
 private:
     std::vector<Size> sizes(const ProposedSize& p);
@@ -136,12 +146,16 @@ public:
 class FrameNode final : public Node {
 public:
     FrameSpec spec;
+    // Fixed frames whose sides move with an animation.
+    std::shared_ptr<AnimatedValue> width, height;
+    ViewGraph* graph = nullptr;
     Size sizeThatFits(const ProposedSize& p) override;
     void place(const Rect& rect) override;
     std::string kind() const override { return "Frame"; }
 
 private:
-    ProposedSize childProposal(const ProposedSize& p) const;
+    FrameSpec current() const;
+    ProposedSize childProposal(const FrameSpec& spec, const ProposedSize& p) const;
 };
 
 class PaddingNode final : public Node {
