@@ -123,7 +123,7 @@ AnyView Text(const std::string& key) { return TextVerbatim(key); }
 AnyView TextVerbatim(const std::string& text) {
     return make([text](BuildContext& ctx) {
         auto n = node<TextNode>(ctx);
-        n->spec = {text, ctx.env.resolvedFont(), ctx.env.lineLimit, ctx.env.multilineTextAlignment, ctx.env.monospacedDigit,
+        n->run = {text, ctx.env.resolvedFont(), ctx.env.lineLimit, ctx.env.multilineTextAlignment, ctx.env.monospacedDigit,
                    ctx.env.tracking};
         n->color = ctx.env.foreground;
         return n;
@@ -289,14 +289,14 @@ AnyView AnyView::padding(EdgeInsets insets) const {
 }
 
 AnyView AnyView::frame(std::optional<double> width, std::optional<double> height, Alignment alignment) const {
-    FrameSpec spec;
-    spec.minWidth = spec.idealWidth = spec.maxWidth = width;
-    spec.minHeight = spec.idealHeight = spec.maxHeight = height;
-    spec.alignment = alignment;
+    FrameLimits limits;
+    limits.minWidth = limits.idealWidth = limits.maxWidth = width;
+    limits.minHeight = limits.idealHeight = limits.maxHeight = height;
+    limits.alignment = alignment;
     AnyView self = *this;
-    return make([self, spec, width, height](BuildContext& ctx) {
+    return make([self, limits, width, height](BuildContext& ctx) {
         auto n = wrap<FrameNode>(ctx, self);
-        n->spec = spec;
+        n->limits = limits;
         n->graph = ctx.graph;
         if (width) n->width = ctx.graph->animatedValue(ctx.path + "#width", *width, ctx.animation, true);
         if (height) n->height = ctx.graph->animatedValue(ctx.path + "#height", *height, ctx.animation, true);
@@ -304,20 +304,20 @@ AnyView AnyView::frame(std::optional<double> width, std::optional<double> height
     });
 }
 
-AnyView AnyView::frame(FrameSpec spec) const {
+AnyView AnyView::frame(FrameLimits limits) const {
     AnyView self = *this;
-    return make([self, spec](BuildContext& ctx) {
+    return make([self, limits](BuildContext& ctx) {
         auto n = wrap<FrameNode>(ctx, self);
-        n->spec = spec;
+        n->limits = limits;
         return n;
     });
 }
 
 AnyView AnyView::frameMax(Alignment alignment) const {
-    FrameSpec spec;
-    spec.maxWidth = spec.maxHeight = infinity;
-    spec.alignment = alignment;
-    return frame(spec);
+    FrameLimits limits;
+    limits.maxWidth = limits.maxHeight = infinity;
+    limits.alignment = alignment;
+    return frame(limits);
 }
 
 AnyView AnyView::fixedSize(bool horizontal, bool vertical) const {
@@ -445,7 +445,7 @@ AnyView AnyView::shadow(Color color, double radius, double x, double y) const {
     AnyView self = *this;
     return make([=](BuildContext& ctx) {
         auto n = wrap<EffectNode>(ctx, self);
-        n->shadow = EffectNode::ShadowSpec{color, radius, x, y};
+        n->shadow = EffectNode::ShadowStyle{color, radius, x, y};
         return n;
     });
 }

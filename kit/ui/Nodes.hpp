@@ -46,7 +46,7 @@ public:
 
 class TextNode final : public Node {
 public:
-    TextSpec spec;
+    TextRun run;
     Color color;
     Size sizeThatFits(const ProposedSize& p) override;
     void invalidateLayout() override { cache.clear(); }
@@ -54,7 +54,7 @@ public:
     void draw(cairo_t* cr, DrawContext& dc) const override;
     bool hitsOwnContent(Point p) const override { return frame.contains(p); }
     std::string kind() const override { return "Text"; }
-    std::string text() const override { return spec.text; }
+    std::string text() const override { return run.text; }
     std::optional<Color> drawnColor() const override { return color; }
 };
 
@@ -145,7 +145,7 @@ public:
 
 class FrameNode final : public Node {
 public:
-    FrameSpec spec;
+    FrameLimits limits;
     // Fixed frames whose sides move with an animation.
     std::shared_ptr<AnimatedValue> width, height;
     ViewGraph* graph = nullptr;
@@ -154,8 +154,8 @@ public:
     std::string kind() const override { return "Frame"; }
 
 private:
-    FrameSpec current() const;
-    ProposedSize childProposal(const FrameSpec& spec, const ProposedSize& p) const;
+    FrameLimits current() const;
+    ProposedSize childProposal(const FrameLimits& limits, const ProposedSize& p) const;
 };
 
 class PaddingNode final : public Node {
@@ -223,11 +223,11 @@ public:
     // A move transition: the fraction of its own size the subtree is shifted towards `moveEdge`.
     std::shared_ptr<AnimatedValue> moveFraction;
     Edge moveEdge = Edge::leading;
-    struct ShadowSpec {
+    struct ShadowStyle {
         Color color;
         double radius = 0, x = 0, y = 0;
     };
-    std::optional<ShadowSpec> shadow;
+    std::optional<ShadowStyle> shadow;
     std::optional<Shape> clip;
     bool clipAntialiased = true;
     std::optional<Shape> contentShape;
