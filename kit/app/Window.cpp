@@ -1,6 +1,7 @@
 #include "kit/app/Window.hpp"
 
 #include "AnimationDriver.hpp"
+#include "kit/app/Alert.hpp"
 #include "kit/app/Application.hpp"
 #include "kit/app/EventMonitor.hpp"
 #include "kit/backend/Backend.hpp"
@@ -611,6 +612,7 @@ std::optional<Cursor::FramePosition> Window::resizeEdgeAt(Point p) const {
 
 void Window::dispatchEvent(const Event& incoming) {
     assertMainThread();
+    if (!Alert::acceptsInput(*this)) return;
     // The window and its views stay alive until the dispatch returns, whatever an action
     // closes or replaces.
     auto self = shared_from_this();

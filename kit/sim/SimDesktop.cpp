@@ -21,6 +21,7 @@ SimDesktop::SimDesktop(Empty)
     : backend_(std::make_shared<SimBackend>()),
       access_(std::make_shared<SimScreenCaptureAccess>()),
       camera_(std::make_shared<SimCameraAuthorization>()),
+      alerts_(std::make_shared<SimAlerts>([b = backend_.get()] { return b->activationRequests_; })),
       framework_(std::make_unique<SerialQueue>("sim.framework")) {
     Application::shared().reset();
     EventMonitor::removeAll();
@@ -28,6 +29,7 @@ SimDesktop::SimDesktop(Empty)
     backend::install(backend_);
     setScreenCaptureAccessProvider(access_);
     CameraAuthorization::setProvider(camera_);
+    backend::installAlertBackend(alerts_);
     Cursor::arrow().set();
 }
 
@@ -36,6 +38,7 @@ SimDesktop::~SimDesktop() {
     ContentSharingPicker::shared().reset();
     setScreenCaptureAccessProvider(nullptr);
     CameraAuthorization::setProvider(nullptr);
+    backend::uninstallAlertBackend(alerts_.get());
     backend::uninstall(backend_.get());
     EventMonitor::removeAll();
     Application::shared().reset();
