@@ -117,7 +117,8 @@ AnyView Text(const std::string& key) { return TextVerbatim(key); }
 AnyView TextVerbatim(const std::string& text) {
     return make([text](BuildContext& ctx) {
         auto n = node<TextNode>(ctx);
-        n->spec = {text, ctx.env.resolvedFont(), ctx.env.lineLimit, ctx.env.multilineTextAlignment, ctx.env.monospacedDigit};
+        n->spec = {text, ctx.env.resolvedFont(), ctx.env.lineLimit, ctx.env.multilineTextAlignment, ctx.env.monospacedDigit,
+                   ctx.env.tracking};
         n->color = ctx.env.foreground;
         return n;
     });
@@ -131,6 +132,14 @@ AnyView Image(const std::string& systemName) {
         n->pointSize = f.size;
         n->weight = f.weight;
         n->color = ctx.env.foreground;
+        return n;
+    });
+}
+
+AnyView BitmapImage(std::shared_ptr<cairo_surface_t> image) {
+    return make([image](BuildContext& ctx) {
+        auto n = node<BitmapNode>(ctx);
+        n->image = image;
         return n;
     });
 }
@@ -214,6 +223,7 @@ AnyView Group(Views children) {
 
 AnyView If(bool condition, AnyView then, AnyView otherwise) {
     auto branch = [=](BuildContext& ctx) {
+        ctx.graph->noteRemovalScope(ctx.path, ctx.animation);
         return std::make_pair(ctx.at(condition ? "then" : "else"), condition ? then : otherwise);
     };
     return make(
@@ -240,6 +250,7 @@ AnyView GeometryReader(std::function<AnyView(Size)> content) {
 namespace detail {
 AnyView groupOfIdentified(std::vector<std::pair<std::string, AnyView>> children) {
     auto into = [children](BuildContext& ctx, std::vector<NodePtr>& out) {
+        ctx.graph->noteRemovalScope(ctx.path, ctx.animation);
         for (const auto& [id, v] : children) {
             BuildContext c = ctx.at("#" + id);
             v.element().buildInto(c, out);
@@ -355,6 +366,7 @@ AnyView AnyView::zIndex(double z) const {
 AnyView AnyView::id(const std::string& value) const {
     AnyView self = *this;
     auto at = [value](BuildContext& ctx) {
+        ctx.graph->noteRemovalScope(ctx.path, ctx.animation);
         BuildContext c = ctx;
         c.path += "#" + value;
         return c;
@@ -409,6 +421,10 @@ AnyView AnyView::multilineTextAlignment(TextAlignment a) const {
 }
 AnyView AnyView::monospacedDigit() const {
     return environment(*this, [](EnvironmentValues& env) { env.monospacedDigit = true; });
+}
+
+AnyView AnyView::tracking(double points) const {
+    return environment(*this, [points](EnvironmentValues& env) { env.tracking = points; });
 }
 
 AnyView AnyView::shadow(Color color, double radius, double x, double y) const {
@@ -551,6 +567,10 @@ AnyView AnyView::simultaneousGesture(DragGesture drag) const {
     return interacting(*this, [g](Interaction& i) { i.drags.emplace_back(g, true); });
 }
 
+AnyView AnyView::onKeyPress(std::function<bool(const std::string&, unsigned)> action) const {
+    return interacting(*this, [action](Interaction& i) { i.key = action; });
+}
+
 AnyView AnyView::popover(Binding<bool> isPresented, std::function<AnyView()> content) const {
     AnyView self = *this;
     return make([=](BuildContext& ctx) {
@@ -619,7 +639,9 @@ AnyView AnyView::transition(Transition t) const {
     return make([=](BuildContext& ctx) {
         auto n = wrap<EffectNode>(ctx, self);
         bool inserted = ctx.graph->isNewIdentity(ctx.path + "#transition");
-        Transition insertion = t.kind == Transition::Kind::asymmetric && !t.parts.empty() ? t.parts[0] : t;
+        bool asymmetric = t.kind == Transition::Kind::asymmetric && t.parts.size() == 2;
+        Transition insertion = asymmetric ? t.parts[0] : t;
+        ctx.graph->registerTransition(ctx.path + "#transition", n, asymmetric ? t.parts[1] : t);
         std::vector<Transition> parts;
         std::function<void(const Transition&)> flatten = [&](const Transition& x) {
             if (x.kind == Transition::Kind::combined) {

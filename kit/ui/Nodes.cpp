@@ -68,6 +68,30 @@ Size ImageNode::sizeThatFits(const ProposedSize&) {
 
 void ImageNode::draw(cairo_t* cr, DrawContext&) const { drawSymbol(cr, name, frame, color, weight); }
 
+Size BitmapNode::sizeThatFits(const ProposedSize& p) {
+    double w = image ? cairo_image_surface_get_width(image.get()) : 0;
+    double h = image ? cairo_image_surface_get_height(image.get()) : 0;
+    if (w <= 0 || h <= 0) return {};
+    bool fw = p.width && std::isfinite(*p.width), fh = p.height && std::isfinite(*p.height);
+    if (!fw && !fh) return {w, h};
+    double scale = std::min(fw ? *p.width / w : infinity, fh ? *p.height / h : infinity);
+    return {w * scale, h * scale};
+}
+
+void BitmapNode::draw(cairo_t* cr, DrawContext&) const {
+    if (!image || frame.isEmpty()) return;
+    double w = cairo_image_surface_get_width(image.get()), h = cairo_image_surface_get_height(image.get());
+    if (w <= 0 || h <= 0) return;
+    double scale = std::min(frame.width() / w, frame.height() / h);
+    cairo_save(cr);
+    cairo_translate(cr, frame.midX() - w * scale / 2, frame.midY() - h * scale / 2);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, image.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 Size ShapeNode::sizeThatFits(const ProposedSize& p) {
     auto dim = [](std::optional<double> v) { return v && std::isfinite(*v) ? std::max(0.0, *v) : 10.0; };
     return {dim(p.width), dim(p.height)};

@@ -49,6 +49,15 @@ public:
     std::optional<Color> drawnColor() const override { return color; }
 };
 
+class BitmapNode final : public Node {
+public:
+    std::shared_ptr<cairo_surface_t> image;
+    Size sizeThatFits(const ProposedSize& p) override;
+    void draw(cairo_t* cr, DrawContext& dc) const override;
+    bool hitsOwnContent(Point p) const override { return frame.contains(p); }
+    std::string kind() const override { return "Bitmap"; }
+};
+
 class ShapeNode final : public Node {
 public:
     Shape shape;
@@ -208,6 +217,7 @@ public:
     std::optional<std::string> tooltip() const override { return help; }
     const Accessibility* accessibility() const override { return access ? &*access : nullptr; }
     const Interaction* interaction() const override { return interact ? &*interact : nullptr; }
+    double presentedOpacity(double now) const override { return opacity ? opacity->value(now) : 1; }
 };
 
 class ButtonNode final : public Node {

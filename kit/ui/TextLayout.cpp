@@ -50,9 +50,10 @@ LayoutPtr makeLayout(const TextSpec& spec, std::optional<double> width) {
     pango_font_description_set_absolute_size(desc, spec.font.size * PANGO_SCALE);
     pango_layout_set_font_description(layout.get(), desc);
     pango_font_description_free(desc);
-    if (spec.monospacedDigit) {
+    if (spec.monospacedDigit || spec.tracking != 0) {
         PangoAttrList* attrs = pango_attr_list_new();
-        pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum"));
+        if (spec.monospacedDigit) pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum"));
+        if (spec.tracking != 0) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(spec.tracking * PANGO_SCALE)));
         pango_layout_set_attributes(layout.get(), attrs);
         pango_attr_list_unref(attrs);
     }

@@ -18,6 +18,7 @@ struct TextSpec {
     std::optional<int> lineLimit;
     TextAlignment alignment = TextAlignment::leading;
     bool monospacedDigit = false;
+    double tracking = 0;
 };
 
 Size measureText(const TextSpec& spec, std::optional<double> width);

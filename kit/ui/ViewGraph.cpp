@@ -96,6 +96,7 @@ void ViewGraph::update() {
     identities_.clear();
     shortcuts_.clear();
     pendingPresentations_.clear();
+    removalScopes_.clear();
     for (auto& [_, slot] : embedded_) slot.visited = false;
 
     BuildContext ctx;
@@ -130,7 +131,60 @@ void ViewGraph::layout() {
     }
 }
 
+void ViewGraph::noteRemovalScope(const std::string& path, const std::optional<Animation>& animation) {
+    removalScopes_[path] = animation;
+}
+
+void ViewGraph::registerTransition(const std::string& key, NodePtr node, Transition removal) {
+    transitions_[key] = {std::move(node), std::move(removal), generation_};
+}
+
+void ViewGraph::startGhosts() {
+    double t = now();
+    for (auto it = transitions_.begin(); it != transitions_.end();) {
+        if (it->second.generation == generation_) {
+            ++it;
+            continue;
+        }
+        // The animation of the closest place that dropped this identity.
+        std::optional<Animation> animation;
+        std::size_t best = 0;
+        for (const auto& [path, a] : removalScopes_) {
+            if (path.size() >= best && it->first.compare(0, path.size(), path) == 0) {
+                best = path.size();
+                animation = a;
+            }
+        }
+        auto effect = std::dynamic_pointer_cast<EffectNode>(it->second.node);
+        if (animation && effect) {
+            std::vector<Transition> parts;
+            std::function<void(const Transition&)> flatten = [&](const Transition& x) {
+                if (x.kind == Transition::Kind::combined) {
+                    for (auto& p : x.parts) flatten(p);
+                } else {
+                    parts.push_back(x);
+                }
+            };
+            flatten(it->second.removal);
+            auto leaving = [&](double from, double to) {
+                return std::make_shared<AnimatedValue>(AnimatedValue{from, to, t, animation});
+            };
+            for (const auto& part : parts) {
+                if (part.kind == Transition::Kind::opacity) effect->opacity = leaving(1, 0);
+                else if (part.kind == Transition::Kind::move) {
+                    effect->moveEdge = part.edge;
+                    effect->moveFraction = leaving(0, 1);
+                } else if (part.kind == Transition::Kind::scale) effect->scale = leaving(1, part.scale);
+            }
+            effect->hitTesting = false;
+            ghosts_.push_back({effect, t, *animation});
+        }
+        it = transitions_.erase(it);
+    }
+}
+
 void ViewGraph::finishUpdate() {
+    startGhosts();
     std::vector<std::function<void()>> disappeared;
     std::erase_if(states_, [&](const auto& kv) { return kv.second.generation != generation_; });
     std::erase_if(values_, [&](const auto& kv) { return kv.second.generation != generation_; });
@@ -166,6 +220,8 @@ void ViewGraph::finishUpdate() {
 
 bool ViewGraph::hasRunningAnimations() const {
     double t = now();
+    for (const auto& g : ghosts_)
+        if (!g.animation.isFinished(t - g.start)) return true;
     return std::any_of(tracks_.begin(), tracks_.end(), [t](const auto& kv) { return kv.second.value->isRunning(t); });
 }
 
@@ -263,20 +319,33 @@ void ViewGraph::draw(cairo_t* cr) {
     if (!root_) return;
     DrawContext dc{*this, now()};
     root_->draw(cr, dc);
-    for (const auto& p : presentations_) {
-        cairo_save(cr);
-        Rect f = p.frame;
-        // The popover's own surface: a translucent panel with a soft edge.
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
-        addRoundedRect(cr, f.insetBy(-1, -1), 11, 11, 11, 11, CornerStyle::continuous);
-        cairo_fill(cr);
-        Color m = materialColor(Material::thick);
-        cairo_set_source_rgba(cr, m.red, m.green, m.blue, 0.98);
-        addRoundedRect(cr, f, 10, 10, 10, 10, CornerStyle::continuous);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        p.root->draw(cr, dc);
-    }
+    std::erase_if(ghosts_, [&](const Ghost& g) { return g.animation.isFinished(dc.now - g.start); });
+    // Views on their way out are drawn over the tree until their transition ends.
+    for (const auto& g : ghosts_) g.node->draw(cr, dc);
+    if (drawsPresentations)
+        for (const auto& p : presentations_) drawPresentation(cr, p);
+}
+
+void ViewGraph::drawPresentation(cairo_t* cr, const Presentation& p) {
+    DrawContext dc{*this, now()};
+    cairo_save(cr);
+    Rect f = p.frame;
+    // The popover's own surface: a translucent panel with a soft edge.
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
+    addRoundedRect(cr, f.insetBy(-1, -1), 11, 11, 11, 11, CornerStyle::continuous);
+    cairo_fill(cr);
+    Color m = materialColor(Material::thick);
+    cairo_set_source_rgba(cr, m.red, m.green, m.blue, 0.98);
+    addRoundedRect(cr, f, 10, 10, 10, 10, CornerStyle::continuous);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    p.root->draw(cr, dc);
+}
+
+void ViewGraph::dismissPresentations() {
+    auto self = shared_from_this();
+    auto open = presentations_;
+    for (auto& p : open) p.isPresented.set(false);
 }
 
 // ---- hit testing ----
@@ -349,6 +418,14 @@ bool ViewGraph::mouseDown(Point p, int clickCount) {
         }
     }
     auto chain = chainAt(p);
+    focused_.clear();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Interaction* i = (*it)->interaction();
+        if (i && i->key && i->isEnabled) {
+            focused_ = (*it)->identity;
+            break;
+        }
+    }
     if (chain.empty()) return false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Interaction* i = (*it)->interaction();
@@ -464,6 +541,20 @@ bool ViewGraph::keyDown(const KeyPress& key) {
             it->second();
             return true;
         }
+    }
+    if (focused_.empty()) return false;
+    // The focused node of the current tree, if it is still there.
+    std::vector<NodePtr> stack;
+    if (root_) stack.push_back(root_);
+    for (auto& pr : presentations_) stack.push_back(pr.root);
+    while (!stack.empty()) {
+        NodePtr n = stack.back();
+        stack.pop_back();
+        if (n->identity == focused_ && n->interaction() && n->interaction()->key) {
+            auto handler = n->interaction()->key;
+            return handler(key.key, key.modifiers);
+        }
+        for (auto& c : n->children) stack.push_back(c);
     }
     return false;
 }

@@ -107,4 +107,18 @@ TEST_F(LayoutTest, GeometryReaderSeesTheOfferedSize) {
     EXPECT_EQ(in.findLabel("g")->frame, Rect(50, 37.5, 100, 25));
 }
 
+TEST_F(LayoutTest, BitmapsScaleToFitWithTheirAspect) {
+    std::shared_ptr<cairo_surface_t> image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 32), cairo_surface_destroy);
+    EXPECT_EQ(frameOf(BitmapImage(image).accessibilityLabel("i"), {200, 200}, "i"), Rect(0, 50, 200, 100));
+    EXPECT_EQ(frameOf(BitmapImage(image).fixedSize().accessibilityLabel("i"), {200, 200}, "i"), Rect(68, 84, 64, 32));
+}
+
+TEST_F(LayoutTest, TrackingSpreadsTheLetters) {
+    auto g = ViewGraph::create();
+    g->setRoot(VStack({Text("Kestrow").accessibilityLabel("plain"), Text("Kestrow").tracking(2).accessibilityLabel("spread")}).fixedSize());
+    g->setSize({300, 100});
+    Inspector in(g);
+    EXPECT_NEAR(in.findLabel("spread")->frame.width() - in.findLabel("plain")->frame.width(), 14, 2);
+}
+
 } // namespace

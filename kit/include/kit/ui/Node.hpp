@@ -47,6 +47,8 @@ struct Interaction {
     int tapCount = 1;
     std::vector<std::pair<std::shared_ptr<DragGesture>, bool>> drags;  // gesture, simultaneous
     std::function<void(bool)> hover;
+    // Keys while this node has the focus (it takes it when pressed); true when handled.
+    std::function<bool(const std::string& key, unsigned modifiers)> key;
     bool isEnabled = true;
 };
 
@@ -90,6 +92,8 @@ public:
     virtual const Accessibility* accessibility() const { return nullptr; }
     virtual bool isEnabled() const { return true; }
     virtual const Interaction* interaction() const { return nullptr; }
+    // The opacity this node applies to its subtree at time `now` (animations included).
+    virtual double presentedOpacity(double) const { return 1; }
 
     // Children in drawing order (z-index, then position).
     virtual std::vector<Node*> drawingOrder() const;
