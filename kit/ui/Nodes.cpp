@@ -57,7 +57,10 @@ void setSourceStyle(cairo_t* cr, const ShapeStyle& style, Color foreground, cons
 
 // ---- leaves ----
 
-Size TextNode::sizeThatFits(const ProposedSize& p) { return measureText(spec, p.width); }
+Size TextNode::sizeThatFits(const ProposedSize& p) {
+    // Only the width matters to text.
+    return cache.get({p.width, std::nullopt}, [&] { return measureText(spec, p.width); });
+}
 
 void TextNode::draw(cairo_t* cr, DrawContext&) const { drawText(cr, spec, frame, color); }
 
@@ -157,6 +160,14 @@ ProposedSize make(Axis a, std::optional<double> main, std::optional<double> cros
 } // namespace
 
 std::vector<Size> StackNode::sizes(const ProposedSize& p) {
+    for (const auto& [q, s] : sizeCache_)
+        if (q == p) return s;
+    auto s = computeSizes(p);
+    sizeCache_.emplace_back(p, s);
+    return s;
+}
+
+std::vector<Size> StackNode::computeSizes(const ProposedSize& p) {
     std::vector<Size> result(children.size());
     std::vector<std::size_t> live;
     for (std::size_t i = 0; i < children.size(); ++i)

@@ -23,11 +23,29 @@ public:
     std::string kind() const override { return "Empty"; }
 };
 
+// Sizes a node already worked out for a proposal during this layout (nodes do not change
+// between layouts, so the answers hold for the node's life).
+class SizeCache {
+public:
+    template <typename F>
+    Size get(const ProposedSize& p, F&& compute) {
+        for (const auto& [q, s] : entries_)
+            if (q == p) return s;
+        Size s = compute();
+        entries_.emplace_back(p, s);
+        return s;
+    }
+
+private:
+    std::vector<std::pair<ProposedSize, Size>> entries_;
+};
+
 class TextNode final : public Node {
 public:
     TextSpec spec;
     Color color;
     Size sizeThatFits(const ProposedSize& p) override;
+    SizeCache cache;
     void draw(cairo_t* cr, DrawContext& dc) const override;
     bool hitsOwnContent(Point p) const override { return frame.contains(p); }
     std::string kind() const override { return "Text"; }
@@ -101,6 +119,8 @@ public:
 
 private:
     std::vector<Size> sizes(const ProposedSize& p);
+    std::vector<Size> computeSizes(const ProposedSize& p);
+    std::vector<std::pair<ProposedSize, std::vector<Size>>> sizeCache_;
 };
 
 class ZStackNode final : public Node {

@@ -427,11 +427,13 @@ bool ViewGraph::mouseDown(Point p, int clickCount) {
         }
     }
     if (chain.empty()) return false;
+    bool claimed = false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Interaction* i = (*it)->interaction();
         if (!i) continue;
         bool exclusive = i->tap || std::any_of(i->drags.begin(), i->drags.end(), [](const auto& d) { return !d.second; });
         if (!exclusive) continue;
+        claimed = true;  // a disabled control still keeps the press from what lies behind
         if (i->isEnabled) {
             if (i->tap && (i->tapCount <= 1 || clickCount >= i->tapCount)) gestures_.push_back(std::make_shared<Gesture>(Gesture{*it, nullptr, i->tap, p}));
             for (auto& [d, simultaneous] : i->drags)
@@ -452,7 +454,8 @@ bool ViewGraph::mouseDown(Point p, int clickCount) {
             if (g->drag->onChanged) g->drag->onChanged(dragValue(g->node, g->start, p));
         }
     }
-    return true;
+    // A press no gesture took goes on to whoever is behind the tree (a window drag).
+    return claimed || !active.empty();
 }
 
 void ViewGraph::mouseDragged(Point p) {

@@ -357,3 +357,28 @@ TEST_F(HostingWindowTest, TooltipsShowAfterTheDelayBelowThePointer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostingWindowTest, PressesNoGestureTakesFallThroughToTheWindow) {
+    kit::sim::SimDesktop desktop;
+    auto window = kit::Window::make({100, 100, 200, 100}, kit::style_mask::borderless);
+    window->setMovableByWindowBackground(true);
+    int presses = 0;
+    auto host = std::make_shared<HostingView>(
+        HStack(VerticalAlignment::center, 0, {ColorView(Color::black()).frame(100, 100), Button("B", [&] { ++presses; }).frame(100, 100)}));
+    window->setContentView(host);
+    window->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    // Dragging the plain colour moves the window...
+    desktop.drag({150, 150}, {170, 160});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(window->frame().origin, (kit::Point{120, 110}));
+    // ...pressing the button does not.
+    desktop.click({270, 160});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(window->frame().origin, (kit::Point{120, 110}));
+}
+
+} // namespace

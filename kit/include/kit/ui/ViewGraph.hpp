@@ -95,7 +95,8 @@ public:
     // Writes false to every open popover's binding (a click outside them).
     void dismissPresentations();
 
-    // Pointer and keys, in the graph's coordinates. mouseDown returns whether a view took it.
+    // Pointer and keys, in the graph's coordinates. mouseDown returns whether a gesture (or
+    // an open popover) took the press.
     bool mouseDown(Point p, int clickCount = 1);
     void mouseDragged(Point p);
     void mouseUp(Point p);
