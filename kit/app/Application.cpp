@@ -154,6 +154,7 @@ void Application::reset() {
     mainWindow_ = nullptr;
     orderCounter_ = 0;
     lastActive_ = false;
+    applicationIconImage_.reset();
 }
 
 } // namespace kit

@@ -25,6 +25,13 @@ using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
 LayoutPtr makeLayout(cairo_t* cr, std::string_view text, Font font) {
     LayoutPtr layout(pango_cairo_create_layout(cr));
+    // Unhinted metrics, so a text measures the same at every scale it is drawn at.
+    auto* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(layout.get());
     auto* desc = pango_font_description_new();
     pango_font_description_set_family(desc, "Sans");
     // Points are the kit's units: one cairo unit per point.

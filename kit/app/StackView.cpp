@@ -56,10 +56,32 @@ void StackView::layout() {
     bool vertical = orientation_ == StackOrientation::vertical;
     Rect inner{insets_.left, insets_.top, bounds().width() - insets_.left - insets_.right,
                bounds().height() - insets_.top - insets_.bottom};
-    double cursor = vertical ? inner.minY() : inner.minX();
+    std::vector<Size> sizes;
+    double total = 0;
+    int shown = 0;
     for (auto& v : arranged_) {
+        Size s = v->isHidden() ? Size{} : v->fittingSize();
+        sizes.push_back(s);
         if (v->isHidden()) continue;
-        Size s = v->fittingSize();
+        total += vertical ? s.height : s.width;
+        ++shown;
+    }
+    if (shown > 1) total += spacing_ * (shown - 1);
+    // Too little room: views without a fixed size give way, the last ones first.
+    double overflow = total - (vertical ? inner.height() : inner.width());
+    for (std::size_t i = arranged_.size(); i-- > 0 && overflow > 0;) {
+        auto& v = arranged_[i];
+        if (v->isHidden() || v->fixedSize()) continue;
+        double& along = vertical ? sizes[i].height : sizes[i].width;
+        double give = std::min(along, overflow);
+        along -= give;
+        overflow -= give;
+    }
+    double cursor = vertical ? inner.minY() : inner.minX();
+    for (std::size_t i = 0; i < arranged_.size(); ++i) {
+        auto& v = arranged_[i];
+        if (v->isHidden()) continue;
+        Size s = sizes[i];
         double extent = vertical ? inner.width() : inner.height();
         double size = vertical ? s.width : s.height;
         if (alignment_ == StackAlignment::fill) size = extent;

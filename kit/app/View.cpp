@@ -140,7 +140,14 @@ void View::layoutSubtreeIfNeeded() {
     for (auto& s : copy) s->layoutSubtreeIfNeeded();
 }
 
+void View::setFixedSize(std::optional<Size> size) {
+    fixedSize_ = size;
+    if (size) setFrameSize(*size);
+    if (superview_) superview_->setNeedsLayout();
+}
+
 Size View::fittingSize() {
+    if (fixedSize_) return *fixedSize_;
     if (auto s = intrinsicContentSize()) return *s;
     return frame_.size;
 }

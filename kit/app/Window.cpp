@@ -1,6 +1,7 @@
 #include "kit/app/Window.hpp"
 
 #include "AnimationDriver.hpp"
+#include "kit/app/Alert.hpp"
 #include "kit/app/Application.hpp"
 #include "kit/app/EventMonitor.hpp"
 #include "kit/backend/Backend.hpp"
@@ -50,6 +51,10 @@ void Window::registerWindow() {
     backend_->setOpaque(opaque_);
     backend_->setHasShadow(hasShadow_);
     backend_->setAlpha(alphaValue_);
+    backend_->setIgnoresMouseEvents(ignoresMouseEvents_);
+    if (!title_.empty()) backend_->setTitle(title_);
+    if (!identifier_.empty()) backend_->setIdentifier(identifier_);
+    pushSizeHints();
     contentView_->setWindowInternal(this);
     lastScreen_ = screen();
     lastScale_ = backingScaleFactor();
@@ -563,7 +568,6 @@ cairo_surface_t* Window::renderToImage(double scale) {
 
 std::vector<View*> Window::viewTree() const {
     std::vector<View*> out;
-    std::vector<View*> stack;
     auto visit = [&](auto& self, View* v) -> void {
         if (v->isHidden()) return;
         out.push_back(v);
@@ -608,6 +612,7 @@ std::optional<Cursor::FramePosition> Window::resizeEdgeAt(Point p) const {
 
 void Window::dispatchEvent(const Event& incoming) {
     assertMainThread();
+    if (!Alert::acceptsInput(*this)) return;
     // The window and its views stay alive until the dispatch returns, whatever an action
     // closes or replaces.
     auto self = shared_from_this();

@@ -21,6 +21,7 @@ SimDesktop::SimDesktop(Empty)
     : backend_(std::make_shared<SimBackend>()),
       access_(std::make_shared<SimScreenCaptureAccess>()),
       camera_(std::make_shared<SimCameraAuthorization>()),
+      alerts_(std::make_shared<SimAlerts>([b = backend_.get()] { return b->activationRequests_; })),
       framework_(std::make_unique<SerialQueue>("sim.framework")) {
     Application::shared().reset();
     EventMonitor::removeAll();
@@ -28,6 +29,7 @@ SimDesktop::SimDesktop(Empty)
     backend::install(backend_);
     setScreenCaptureAccessProvider(access_);
     CameraAuthorization::setProvider(camera_);
+    backend::installAlertBackend(alerts_);
     Cursor::arrow().set();
 }
 
@@ -36,6 +38,7 @@ SimDesktop::~SimDesktop() {
     ContentSharingPicker::shared().reset();
     setScreenCaptureAccessProvider(nullptr);
     CameraAuthorization::setProvider(nullptr);
+    backend::uninstallAlertBackend(alerts_.get());
     backend::uninstall(backend_.get());
     EventMonitor::removeAll();
     Application::shared().reset();
@@ -260,12 +263,9 @@ void SimDesktop::mouseEvent(EventType type, Point global, int clickCount, std::u
     Window* target = nullptr;
     if (down) {
         target = windowAt(global);
-        pressedWindow_ = target;
-        pressedWindowRef_ = target ? target->weak_from_this() : std::weak_ptr<Window>();
-        pressType_ = type;
+        pressedWindow_ = target ? target->weak_from_this() : std::weak_ptr<Window>();
     } else {
-        auto w = pressedWindowRef_.lock();
-        target = w.get();
+        target = pressedWindow_.lock().get();
     }
     if (!target) return;
     auto keep = target->shared_from_this();
@@ -274,10 +274,7 @@ void SimDesktop::mouseEvent(EventType type, Point global, int clickCount, std::u
         backend_->becomeActive(true);
     }
     target->dispatchEvent(eventFor(type, *target, global, clickCount, modifiers));
-    if (type == EventType::leftMouseUp || type == EventType::rightMouseUp) {
-        pressedWindow_ = nullptr;
-        pressedWindowRef_.reset();
-    }
+    if (type == EventType::leftMouseUp || type == EventType::rightMouseUp) pressedWindow_.reset();
 }
 
 void SimDesktop::click(Point global, int clickCount, std::uint32_t modifiers) {
@@ -314,12 +311,11 @@ void SimDesktop::drag(Point from, Point to, int steps) {
 void SimDesktop::hover(Point global) {
     backend_->mouse_ = global;
     Window* target = windowAt(global);
-    auto previous = hoveredWindowRef_.lock();
+    auto previous = hoveredWindow_.lock();
     if (previous && previous.get() != target) {
         previous->dispatchEvent(eventFor(EventType::mouseExited, *previous, global, 0, 0));
     }
-    hoveredWindow_ = target;
-    hoveredWindowRef_ = target ? target->weak_from_this() : std::weak_ptr<Window>();
+    hoveredWindow_ = target ? target->weak_from_this() : std::weak_ptr<Window>();
     if (target) {
         auto keep = target->shared_from_this();
         target->dispatchEvent(eventFor(EventType::mouseMoved, *target, global, 0, 0));
@@ -362,8 +358,7 @@ void SimDesktop::dragResize(Window& window, Cursor::FramePosition edge, double d
     if (edge == P::top || edge == P::topLeft || edge == P::topRight) y = f.maxY() - inset;
     Point start{x, y};
     backend_->mouse_ = start;
-    pressedWindow_ = &window;
-    pressedWindowRef_ = window.weak_from_this();
+    pressedWindow_ = window.weak_from_this();
     auto keep = window.shared_from_this();
     window.dispatchEvent(eventFor(EventType::leftMouseDown, window, start, 1, 0));
     dragTo({x + dx, y + dy}, steps);
@@ -381,3 +376,9 @@ bool SimDesktop::writePNG(cairo_surface_t* image, const std::string& path) {
 }
 
 } // namespace kit::sim
+
+// Pango initialises fontconfig on a thread of its own, in code the race detector cannot see
+// into.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libfontconfig.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\n";
+}

@@ -98,6 +98,12 @@ AnyView shapeView(Shape shape, std::optional<ShapeStyle> style, std::optional<St
         n->foreground = ctx.env.foreground;
         n->style = style ? *style : (ctx.env.foregroundStyle ? *ctx.env.foregroundStyle : ShapeStyle(ctx.env.foreground));
         n->stroke = stroke;
+        if (n->style.kind == ShapeStyle::Kind::color) {
+            Color c = n->style.resolve(n->foreground);
+            const double parts[] = {c.red, c.green, c.blue, c.alpha};
+            for (int i = 0; i < 4; ++i)
+                n->animatedColor[i] = ctx.graph->animatedValue(ctx.path + "#color" + std::to_string(i), parts[i], ctx.animation);
+        }
         return n;
     });
 }
@@ -117,7 +123,8 @@ AnyView Text(const std::string& key) { return TextVerbatim(key); }
 AnyView TextVerbatim(const std::string& text) {
     return make([text](BuildContext& ctx) {
         auto n = node<TextNode>(ctx);
-        n->spec = {text, ctx.env.resolvedFont(), ctx.env.lineLimit, ctx.env.multilineTextAlignment, ctx.env.monospacedDigit};
+        n->run = {text, ctx.env.resolvedFont(), ctx.env.lineLimit, ctx.env.multilineTextAlignment, ctx.env.monospacedDigit,
+                   ctx.env.tracking};
         n->color = ctx.env.foreground;
         return n;
     });
@@ -131,6 +138,14 @@ AnyView Image(const std::string& systemName) {
         n->pointSize = f.size;
         n->weight = f.weight;
         n->color = ctx.env.foreground;
+        return n;
+    });
+}
+
+AnyView BitmapImage(std::shared_ptr<cairo_surface_t> image) {
+    return make([image](BuildContext& ctx) {
+        auto n = node<BitmapNode>(ctx);
+        n->image = image;
         return n;
     });
 }
@@ -214,6 +229,7 @@ AnyView Group(Views children) {
 
 AnyView If(bool condition, AnyView then, AnyView otherwise) {
     auto branch = [=](BuildContext& ctx) {
+        ctx.graph->noteRemovalScope(ctx.path, ctx.animation);
         return std::make_pair(ctx.at(condition ? "then" : "else"), condition ? then : otherwise);
     };
     return make(
@@ -240,6 +256,7 @@ AnyView GeometryReader(std::function<AnyView(Size)> content) {
 namespace detail {
 AnyView groupOfIdentified(std::vector<std::pair<std::string, AnyView>> children) {
     auto into = [children](BuildContext& ctx, std::vector<NodePtr>& out) {
+        ctx.graph->noteRemovalScope(ctx.path, ctx.animation);
         for (const auto& [id, v] : children) {
             BuildContext c = ctx.at("#" + id);
             v.element().buildInto(c, out);
@@ -272,27 +289,35 @@ AnyView AnyView::padding(EdgeInsets insets) const {
 }
 
 AnyView AnyView::frame(std::optional<double> width, std::optional<double> height, Alignment alignment) const {
-    FrameSpec spec;
-    spec.minWidth = spec.idealWidth = spec.maxWidth = width;
-    spec.minHeight = spec.idealHeight = spec.maxHeight = height;
-    spec.alignment = alignment;
-    return frame(spec);
+    FrameLimits limits;
+    limits.minWidth = limits.idealWidth = limits.maxWidth = width;
+    limits.minHeight = limits.idealHeight = limits.maxHeight = height;
+    limits.alignment = alignment;
+    AnyView self = *this;
+    return make([self, limits, width, height](BuildContext& ctx) {
+        auto n = wrap<FrameNode>(ctx, self);
+        n->limits = limits;
+        n->graph = ctx.graph;
+        if (width) n->width = ctx.graph->animatedValue(ctx.path + "#width", *width, ctx.animation, true);
+        if (height) n->height = ctx.graph->animatedValue(ctx.path + "#height", *height, ctx.animation, true);
+        return n;
+    });
 }
 
-AnyView AnyView::frame(FrameSpec spec) const {
+AnyView AnyView::frame(FrameLimits limits) const {
     AnyView self = *this;
-    return make([self, spec](BuildContext& ctx) {
+    return make([self, limits](BuildContext& ctx) {
         auto n = wrap<FrameNode>(ctx, self);
-        n->spec = spec;
+        n->limits = limits;
         return n;
     });
 }
 
 AnyView AnyView::frameMax(Alignment alignment) const {
-    FrameSpec spec;
-    spec.maxWidth = spec.maxHeight = infinity;
-    spec.alignment = alignment;
-    return frame(spec);
+    FrameLimits limits;
+    limits.maxWidth = limits.maxHeight = infinity;
+    limits.alignment = alignment;
+    return frame(limits);
 }
 
 AnyView AnyView::fixedSize(bool horizontal, bool vertical) const {
@@ -355,6 +380,7 @@ AnyView AnyView::zIndex(double z) const {
 AnyView AnyView::id(const std::string& value) const {
     AnyView self = *this;
     auto at = [value](BuildContext& ctx) {
+        ctx.graph->noteRemovalScope(ctx.path, ctx.animation);
         BuildContext c = ctx;
         c.path += "#" + value;
         return c;
@@ -411,11 +437,15 @@ AnyView AnyView::monospacedDigit() const {
     return environment(*this, [](EnvironmentValues& env) { env.monospacedDigit = true; });
 }
 
+AnyView AnyView::tracking(double points) const {
+    return environment(*this, [points](EnvironmentValues& env) { env.tracking = points; });
+}
+
 AnyView AnyView::shadow(Color color, double radius, double x, double y) const {
     AnyView self = *this;
     return make([=](BuildContext& ctx) {
         auto n = wrap<EffectNode>(ctx, self);
-        n->shadow = EffectNode::ShadowSpec{color, radius, x, y};
+        n->shadow = EffectNode::ShadowStyle{color, radius, x, y};
         return n;
     });
 }
@@ -551,6 +581,10 @@ AnyView AnyView::simultaneousGesture(DragGesture drag) const {
     return interacting(*this, [g](Interaction& i) { i.drags.emplace_back(g, true); });
 }
 
+AnyView AnyView::onKeyPress(std::function<bool(const std::string&, unsigned)> action) const {
+    return interacting(*this, [action](Interaction& i) { i.key = action; });
+}
+
 AnyView AnyView::popover(Binding<bool> isPresented, std::function<AnyView()> content) const {
     AnyView self = *this;
     return make([=](BuildContext& ctx) {
@@ -619,7 +653,9 @@ AnyView AnyView::transition(Transition t) const {
     return make([=](BuildContext& ctx) {
         auto n = wrap<EffectNode>(ctx, self);
         bool inserted = ctx.graph->isNewIdentity(ctx.path + "#transition");
-        Transition insertion = t.kind == Transition::Kind::asymmetric && !t.parts.empty() ? t.parts[0] : t;
+        bool asymmetric = t.kind == Transition::Kind::asymmetric && t.parts.size() == 2;
+        Transition insertion = asymmetric ? t.parts[0] : t;
+        ctx.graph->registerTransition(ctx.path + "#transition", n, asymmetric ? t.parts[1] : t);
         std::vector<Transition> parts;
         std::function<void(const Transition&)> flatten = [&](const Transition& x) {
             if (x.kind == Transition::Kind::combined) {

@@ -1,8 +1,11 @@
 #include "kit/ui/HostingView.hpp"
 
+#include "PopoverContentView.hpp"
+#include "kit/ui/Controls.hpp"
 #include "kit/app/TrackingArea.hpp"
 #include "kit/app/Workspace.hpp"
 #include "kit/base/MainThread.hpp"
+#include "kit/dispatch/MainLoop.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +21,7 @@ HostingView::HostingView(AnyView root, Rect frame) : kit::View(frame), graph_(Vi
     graph_->onNeedsLayout = [this] { setNeedsLayout(true); };
     graph_->onNeedsDisplay = [this] {
         syncEmbeddedViews();
+        syncPopoverWindows();
         setNeedsDisplay();
     };
     graph_->drawEmbedded = [](cairo_t* cr, const std::shared_ptr<void>& object, const Rect& frame) {
@@ -36,6 +40,54 @@ HostingView::HostingView(AnyView root, Rect frame) : kit::View(frame), graph_(Vi
 HostingView::~HostingView() {
     graph_->onNeedsLayout = nullptr;
     graph_->onNeedsDisplay = nullptr;
+    closePopoverWindows();
+    hideTooltip();
+}
+
+void HostingView::pointerMoved(Point local, Point screen) {
+    auto tip = graph_->tooltipAt(local);
+    if (tip == pendingTooltip_) return;
+    hideTooltip();
+    pendingTooltip_ = tip;
+    if (!tip) return;
+    tooltipAnchor_ = screen;
+    std::weak_ptr<HostingView> weak = std::static_pointer_cast<HostingView>(shared_from_this());
+    tooltipTimer_ = MainLoop::main().asyncAfter(kTooltipDelay, [weak] {
+        if (auto self = weak.lock()) {
+            self->tooltipTimer_ = 0;
+            self->showTooltip();
+        }
+    });
+}
+
+void HostingView::showTooltip() {
+    Window* host = window();
+    if (!host || !pendingTooltip_) return;
+    auto bubble = TextVerbatim(*pendingTooltip_)
+                      .font(Font::system(11))
+                      .foregroundStyle(colors::label)
+                      .padding(EdgeInsets{3, 6, 3, 6})
+                      .background(ShapeStyle(Color::white(0.98)), RoundedRectangle(4, CornerStyle::continuous))
+                      .overlay(RoundedRectangle(4, CornerStyle::continuous).stroke(Color::white(0, 0.15), 0.5));
+    auto view = std::make_shared<HostingView>(bubble);
+    Size s = view->fittingSize();
+    // Just below the pointer.
+    Rect contentRect(tooltipAnchor_.x, tooltipAnchor_.y - 20 - s.height, s.width, s.height);
+    tooltipWindow_ = Window::make(contentRect, style_mask::borderless);
+    tooltipWindow_->setOpaque(false);
+    tooltipWindow_->setBackgroundColor(Color::clear());
+    tooltipWindow_->setIgnoresMouseEvents(true);
+    tooltipWindow_->setLevel(window_level::popUpMenu);
+    view->setFrame(Rect(0, 0, s.width, s.height));
+    tooltipWindow_->setContentView(view);
+    tooltipWindow_->orderFront();
+    shownTooltip_ = pendingTooltip_;
+}
+
+void HostingView::hideTooltip() {
+    if (tooltipTimer_) MainLoop::main().cancelTimer(std::exchange(tooltipTimer_, 0));
+    if (auto w = std::exchange(tooltipWindow_, nullptr)) w->close();
+    shownTooltip_.reset();
 }
 
 void HostingView::setRootView(AnyView root) {
@@ -52,7 +104,82 @@ void HostingView::setFrame(Rect frame) {
 void HostingView::layout() {
     graph_->updateIfNeeded();
     syncEmbeddedViews();
+    syncPopoverWindows();
     kit::View::layout();
+}
+
+std::vector<std::shared_ptr<Window>> HostingView::popoverWindows() const {
+    std::vector<std::shared_ptr<Window>> out;
+    for (const auto& [_, w] : popovers_) out.push_back(w);
+    return out;
+}
+
+void HostingView::closePopoverWindows() {
+    auto open = std::move(popovers_);
+    popovers_.clear();
+    for (auto& [_, w] : open) {
+        if (auto* parent = w->parentWindow()) parent->removeChildWindow(w.get());
+        w->close();
+    }
+    if (outsideClickMonitor_) EventMonitor::removeMonitor(std::exchange(outsideClickMonitor_, 0));
+}
+
+void HostingView::syncPopoverWindows() {
+    Window* host = window();
+    graph_->drawsPresentations = host == nullptr;
+    if (!host) {
+        closePopoverWindows();
+        return;
+    }
+    std::map<std::string, std::shared_ptr<Window>> kept;
+    for (const auto& p : graph_->presentations()) {
+        // The popover's top-left corner, from this flipped view to the screen (y up).
+        Point topLeft = convertToScreen({p.frame.minX(), p.frame.minY()});
+        Rect contentRect(topLeft.x, topLeft.y - p.frame.height(), p.frame.width(), p.frame.height());
+        std::shared_ptr<Window> w;
+        if (auto it = popovers_.find(p.identity); it != popovers_.end()) {
+            w = it->second;
+            if (w->frame() != contentRect) w->setFrame(contentRect);
+        } else {
+            w = Window::make(contentRect, style_mask::borderless);
+            w->setOpaque(false);
+            w->setBackgroundColor(Color::clear());
+            w->setHasShadow(true);
+            w->setLevel(host->level());
+            w->setContentView(std::make_shared<PopoverContentView>(graph_, p.identity));
+            host->addChildWindow(w);
+            w->orderFront();
+        }
+        if (auto* content = w->contentView()) content->setNeedsDisplay();
+        kept[p.identity] = w;
+    }
+    for (auto& [id, w] : popovers_) {
+        if (kept.count(id)) continue;
+        if (auto* parent = w->parentWindow()) parent->removeChildWindow(w.get());
+        w->close();
+    }
+    popovers_ = std::move(kept);
+    if (!popovers_.empty() && !outsideClickMonitor_) {
+        std::weak_ptr<ViewGraph> graph = graph_;
+        Window* hostWindow = host;
+        auto* popovers = &popovers_;
+        // Clicks in this view reach the graph, which closes the popovers itself; clicks in
+        // any other window of the application close them here.
+        outsideClickMonitor_ = EventMonitor::addLocalMonitorForEvents(
+            event_mask::leftMouseDown | event_mask::rightMouseDown, [graph, hostWindow, popovers](const Event& e) {
+                bool ours = e.window == hostWindow;
+                for (auto& [_, w] : *popovers) ours = ours || e.window == w.get();
+                if (!ours) {
+                    if (auto g = graph.lock()) {
+                        auto keep = g;
+                        MainLoop::main().post([keep] { keep->dismissPresentations(); });
+                    }
+                }
+                return std::optional<Event>(e);
+            });
+    } else if (popovers_.empty() && outsideClickMonitor_) {
+        EventMonitor::removeMonitor(std::exchange(outsideClickMonitor_, 0));
+    }
 }
 
 Size HostingView::fittingSize() { return graph_->fittingSize(); }
@@ -98,6 +225,8 @@ kit::View* HostingView::hitTest(Point point) {
 
 void HostingView::mouseDown(const Event& event) {
     auto keep = shared_from_this();
+    hideTooltip();
+    pendingTooltip_.reset();
     tracksDrag_ = graph_->mouseDown(localPoint(event), event.clickCount);
     if (!tracksDrag_) kit::View::mouseDown(event);
 }
@@ -121,16 +250,16 @@ void HostingView::mouseUp(const Event& event) {
 void HostingView::mouseMoved(const Event& event) {
     auto keep = shared_from_this();
     graph_->mouseMoved(localPoint(event));
+    pointerMoved(localPoint(event), convertToScreen(localPoint(event)));
 }
 
-void HostingView::mouseEntered(const Event& event) {
-    auto keep = shared_from_this();
-    graph_->mouseMoved(localPoint(event));
-}
+void HostingView::mouseEntered(const Event& event) { mouseMoved(event); }
 
 void HostingView::mouseExited(const Event&) {
     auto keep = shared_from_this();
     graph_->mouseExited();
+    hideTooltip();
+    pendingTooltip_.reset();
 }
 
 void HostingView::keyDown(const Event& event) {

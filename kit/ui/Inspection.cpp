@@ -91,6 +91,12 @@ const Accessibility* Inspector::accessibility(const NodePtr& node) const {
     return nullptr;
 }
 
+double Inspector::opacity(const NodePtr& node) const {
+    double o = 1;
+    for (auto& n : ancestry(node)) o *= n->presentedOpacity(graph_->now());
+    return o;
+}
+
 bool Inspector::isAccessibilityHidden(const NodePtr& node) const {
     for (auto& n : ancestry(node))
         if (n->accessibility() && n->accessibility()->hidden) return true;

@@ -1,10 +1,13 @@
 #include "kit/ui/Symbols.hpp"
 
+#include "kit/app/Symbols.hpp"
 #include "kit/ui/Shape.hpp"
+#include "kit/ui/SymbolGlyphs.hpp"
 
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace kit::ui {
 
@@ -32,99 +35,6 @@ struct Unit {
     double s(double d) const { return d * r.width(); }
 };
 
-void rectangleOnRectangleSlash(cairo_t* cr, const Rect& r, Color c, Weight w) {
-    Unit u{r};
-    double lw = strokeWidth(r, w);
-    source(cr, c);
-    addRoundedRect(cr, Rect(u.x(0.30), u.y(0.18), u.s(0.62), u.s(0.46)), u.s(0.08), u.s(0.08), u.s(0.08), u.s(0.08), CornerStyle::continuous);
-    strokeRound(cr, lw);
-    addRoundedRect(cr, Rect(u.x(0.08), u.y(0.36), u.s(0.62), u.s(0.46)), u.s(0.08), u.s(0.08), u.s(0.08), u.s(0.08), CornerStyle::continuous);
-    strokeRound(cr, lw);
-    cairo_move_to(cr, u.x(0.06), u.y(0.08));
-    cairo_line_to(cr, u.x(0.94), u.y(0.92));
-    strokeRound(cr, lw);
-}
-
-void crop(cairo_t* cr, const Rect& r, Color c, Weight w) {
-    Unit u{r};
-    source(cr, c);
-    cairo_move_to(cr, u.x(0.28), u.y(0.06));
-    cairo_line_to(cr, u.x(0.28), u.y(0.72));
-    cairo_line_to(cr, u.x(0.94), u.y(0.72));
-    strokeRound(cr, strokeWidth(r, w));
-    cairo_move_to(cr, u.x(0.06), u.y(0.28));
-    cairo_line_to(cr, u.x(0.72), u.y(0.28));
-    cairo_line_to(cr, u.x(0.72), u.y(0.94));
-    strokeRound(cr, strokeWidth(r, w));
-}
-
-void circleLeftHalfFilled(cairo_t* cr, const Rect& r, Color c, Weight w) {
-    Unit u{r};
-    double radius = u.s(0.42);
-    source(cr, c);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.midX(), r.midY(), radius, 0, 2 * M_PI);
-    strokeRound(cr, strokeWidth(r, w));
-    cairo_move_to(cr, r.midX(), r.midY() - radius);
-    cairo_arc_negative(cr, r.midX(), r.midY(), radius, -M_PI / 2, M_PI / 2);
-    cairo_close_path(cr);
-    cairo_fill(cr);
-}
-
-void xmarkCircleFill(cairo_t* cr, const Rect& r, Color c, Weight w) {
-    Unit u{r};
-    double radius = u.s(0.45);
-    // The cross is cut out of the disc.
-    cairo_push_group(cr);
-    source(cr, c);
-    cairo_arc(cr, r.midX(), r.midY(), radius, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    double d = radius * 0.42;
-    cairo_move_to(cr, r.midX() - d, r.midY() - d);
-    cairo_line_to(cr, r.midX() + d, r.midY() + d);
-    cairo_move_to(cr, r.midX() + d, r.midY() - d);
-    cairo_line_to(cr, r.midX() - d, r.midY() + d);
-    strokeRound(cr, strokeWidth(r, w) * 1.1);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
-}
-
-void arrowCounterclockwise(cairo_t* cr, const Rect& r, Color c, Weight w) {
-    Unit u{r};
-    double radius = u.s(0.36);
-    double lw = strokeWidth(r, w);
-    source(cr, c);
-    double a0 = -M_PI * 0.5, a1 = M_PI * 1.15;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.midX(), r.midY() + u.s(0.04), radius, a0 + 0.3, a1);
-    strokeRound(cr, lw);
-    // The arrow head at the start of the arc, pointing back along it.
-    double hx = r.midX() + radius * std::cos(a0 + 0.3), hy = r.midY() + u.s(0.04) + radius * std::sin(a0 + 0.3);
-    double h = u.s(0.2);
-    cairo_move_to(cr, hx - h, hy);
-    cairo_line_to(cr, hx + h * 0.2, hy - h * 0.75);
-    cairo_line_to(cr, hx + h * 0.35, hy + h * 0.55);
-    cairo_close_path(cr);
-    cairo_fill(cr);
-}
-
-void pinFill(cairo_t* cr, const Rect& r, Color c, Weight w) {
-    Unit u{r};
-    source(cr, c);
-    cairo_move_to(cr, u.x(0.34), u.y(0.08));
-    cairo_line_to(cr, u.x(0.66), u.y(0.08));
-    cairo_line_to(cr, u.x(0.62), u.y(0.36));
-    cairo_line_to(cr, u.x(0.78), u.y(0.56));
-    cairo_line_to(cr, u.x(0.22), u.y(0.56));
-    cairo_line_to(cr, u.x(0.38), u.y(0.36));
-    cairo_close_path(cr);
-    cairo_fill(cr);
-    cairo_move_to(cr, u.x(0.5), u.y(0.56));
-    cairo_line_to(cr, u.x(0.5), u.y(0.94));
-    strokeRound(cr, strokeWidth(r, w));
-}
-
 void chevronDown(cairo_t* cr, const Rect& r, Color c, Weight w) {
     Unit u{r};
     source(cr, c);
@@ -132,15 +42,6 @@ void chevronDown(cairo_t* cr, const Rect& r, Color c, Weight w) {
     cairo_line_to(cr, u.x(0.5), u.y(0.66));
     cairo_line_to(cr, u.x(0.8), u.y(0.36));
     strokeRound(cr, strokeWidth(r, w) * 1.3);
-}
-
-void checkmark(cairo_t* cr, const Rect& r, Color c, Weight w) {
-    Unit u{r};
-    source(cr, c);
-    cairo_move_to(cr, u.x(0.16), u.y(0.54));
-    cairo_line_to(cr, u.x(0.4), u.y(0.78));
-    cairo_line_to(cr, u.x(0.86), u.y(0.22));
-    strokeRound(cr, strokeWidth(r, w) * 1.2);
 }
 
 void xmark(cairo_t* cr, const Rect& r, Color c, Weight w) {
@@ -157,14 +58,8 @@ struct Registry {
     std::mutex mutex;
     std::map<std::string, SymbolDrawer> drawers;
     Registry() {
-        drawers["rectangle.on.rectangle.slash"] = rectangleOnRectangleSlash;
-        drawers["crop"] = crop;
-        drawers["circle.lefthalf.filled"] = circleLeftHalfFilled;
-        drawers["xmark.circle.fill"] = xmarkCircleFill;
-        drawers["arrow.counterclockwise"] = arrowCounterclockwise;
-        drawers["pin.fill"] = pinFill;
+        // The controls' own marks; every other name comes from the built-in glyphs.
         drawers["chevron.down"] = chevronDown;
-        drawers["checkmark"] = checkmark;
         drawers["xmark"] = xmark;
     }
 };
@@ -174,6 +69,22 @@ Registry& registry() {
     return r;
 }
 
+double glyphWeight(Weight w) {
+    static constexpr double weights[] = {0.0, 0.1, 0.25, 0.4, 0.5, 0.6, 0.7, 0.85, 1.0};
+    return weights[static_cast<int>(w)];
+}
+
+// The imperative controls of kit/app draw symbols through their own registry; give it
+// every built-in glyph it does not draw itself.
+[[maybe_unused]] const bool appSymbolsInstalled = [] {
+    for (auto name : builtinGlyphNames()) {
+        if (kit::hasSymbol(name)) continue;
+        std::string n(name);
+        kit::registerSymbol(n, [n](cairo_t* cr, Rect r, Color c) { drawBuiltinGlyph(cr, n, r, c, glyphWeight(Weight::regular)); });
+    }
+    return true;
+}();
+
 } // namespace
 
 void registerSymbol(const std::string& name, SymbolDrawer drawer) {
@@ -182,8 +93,11 @@ void registerSymbol(const std::string& name, SymbolDrawer drawer) {
 }
 
 bool hasSymbol(const std::string& name) {
-    std::lock_guard lock(registry().mutex);
-    return registry().drawers.count(name) > 0;
+    {
+        std::lock_guard lock(registry().mutex);
+        if (registry().drawers.count(name)) return true;
+    }
+    return findBuiltinGlyph(name) != nullptr;
 }
 
 bool drawSymbol(cairo_t* cr, const std::string& name, const Rect& rect, Color color, Weight weight) {
@@ -191,9 +105,9 @@ bool drawSymbol(cairo_t* cr, const std::string& name, const Rect& rect, Color co
     {
         std::lock_guard lock(registry().mutex);
         auto it = registry().drawers.find(name);
-        if (it == registry().drawers.end()) return false;
-        drawer = it->second;
+        if (it != registry().drawers.end()) drawer = it->second;
     }
+    if (!drawer) return drawBuiltinGlyph(cr, name, rect, color, glyphWeight(weight));
     double side = std::min(rect.width(), rect.height());
     Rect square(rect.midX() - side / 2, rect.midY() - side / 2, side, side);
     cairo_save(cr);
@@ -205,9 +119,10 @@ bool drawSymbol(cairo_t* cr, const std::string& name, const Rect& rect, Color co
 
 std::vector<std::string> registeredSymbols() {
     std::lock_guard lock(registry().mutex);
-    std::vector<std::string> names;
-    for (auto& [n, _] : registry().drawers) names.push_back(n);
-    return names;
+    std::set<std::string> names;
+    for (auto& [n, _] : registry().drawers) names.insert(n);
+    for (auto n : builtinGlyphNames()) names.insert(std::string(n));
+    return {names.begin(), names.end()};
 }
 
 } // namespace kit::ui

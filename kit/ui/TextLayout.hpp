@@ -12,15 +12,16 @@
 
 namespace kit::ui {
 
-struct TextSpec {
+struct TextRun {
     std::string text;
     Font font;
     std::optional<int> lineLimit;
     TextAlignment alignment = TextAlignment::leading;
     bool monospacedDigit = false;
+    double tracking = 0;
 };
 
-Size measureText(const TextSpec& spec, std::optional<double> width);
-void drawText(cairo_t* cr, const TextSpec& spec, const Rect& rect, Color color);
+Size measureText(const TextRun& run, std::optional<double> width);
+void drawText(cairo_t* cr, const TextRun& run, const Rect& rect, Color color);
 
 } // namespace kit::ui

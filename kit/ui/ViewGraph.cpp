@@ -96,6 +96,7 @@ void ViewGraph::update() {
     identities_.clear();
     shortcuts_.clear();
     pendingPresentations_.clear();
+    removalScopes_.clear();
     for (auto& [_, slot] : embedded_) slot.visited = false;
 
     BuildContext ctx;
@@ -130,7 +131,60 @@ void ViewGraph::layout() {
     }
 }
 
+void ViewGraph::noteRemovalScope(const std::string& path, const std::optional<Animation>& animation) {
+    removalScopes_[path] = animation;
+}
+
+void ViewGraph::registerTransition(const std::string& key, NodePtr node, Transition removal) {
+    transitions_[key] = {std::move(node), std::move(removal), generation_};
+}
+
+void ViewGraph::startGhosts() {
+    double t = now();
+    for (auto it = transitions_.begin(); it != transitions_.end();) {
+        if (it->second.generation == generation_) {
+            ++it;
+            continue;
+        }
+        // The animation of the closest place that dropped this identity.
+        std::optional<Animation> animation;
+        std::size_t best = 0;
+        for (const auto& [path, a] : removalScopes_) {
+            if (path.size() >= best && it->first.compare(0, path.size(), path) == 0) {
+                best = path.size();
+                animation = a;
+            }
+        }
+        auto effect = std::dynamic_pointer_cast<EffectNode>(it->second.node);
+        if (animation && effect) {
+            std::vector<Transition> parts;
+            std::function<void(const Transition&)> flatten = [&](const Transition& x) {
+                if (x.kind == Transition::Kind::combined) {
+                    for (auto& p : x.parts) flatten(p);
+                } else {
+                    parts.push_back(x);
+                }
+            };
+            flatten(it->second.removal);
+            auto leaving = [&](double from, double to) {
+                return std::make_shared<AnimatedValue>(AnimatedValue{from, to, t, animation});
+            };
+            for (const auto& part : parts) {
+                if (part.kind == Transition::Kind::opacity) effect->opacity = leaving(1, 0);
+                else if (part.kind == Transition::Kind::move) {
+                    effect->moveEdge = part.edge;
+                    effect->moveFraction = leaving(0, 1);
+                } else if (part.kind == Transition::Kind::scale) effect->scale = leaving(1, part.scale);
+            }
+            effect->hitTesting = false;
+            ghosts_.push_back({effect, t, *animation});
+        }
+        it = transitions_.erase(it);
+    }
+}
+
 void ViewGraph::finishUpdate() {
+    startGhosts();
     std::vector<std::function<void()>> disappeared;
     std::erase_if(states_, [&](const auto& kv) { return kv.second.generation != generation_; });
     std::erase_if(values_, [&](const auto& kv) { return kv.second.generation != generation_; });
@@ -166,6 +220,8 @@ void ViewGraph::finishUpdate() {
 
 bool ViewGraph::hasRunningAnimations() const {
     double t = now();
+    for (const auto& g : ghosts_)
+        if (!g.animation.isFinished(t - g.start)) return true;
     return std::any_of(tracks_.begin(), tracks_.end(), [t](const auto& kv) { return kv.second.value->isRunning(t); });
 }
 
@@ -177,9 +233,30 @@ void ViewGraph::scheduleTick() {
         auto self = weak.lock();
         if (!self) return;
         self->tickScheduled_ = false;
+        // One more layout once the frames stopped, so they end exactly where they go.
+        bool moving = self->hasRunningLayoutAnimations();
+        if (moving || self->layoutWasMoving_) self->relayout();
+        self->layoutWasMoving_ = moving;
         if (self->onNeedsDisplay) self->onNeedsDisplay();
         self->scheduleTick();
     });
+}
+
+bool ViewGraph::hasRunningLayoutAnimations() const {
+    double t = now();
+    return std::any_of(tracks_.begin(), tracks_.end(),
+                       [t](const auto& kv) { return kv.second.affectsLayout && kv.second.value->isRunning(t); });
+}
+
+void ViewGraph::relayout() {
+    if (!root_ || updating_ || needsUpdate_) return;
+    auto self = shared_from_this();
+    updating_ = true;
+    root_->invalidateLayout();
+    pendingPresentations_.clear();
+    for (const auto& p : presentations_) pendingPresentations_.push_back(p);
+    layout();
+    updating_ = false;
 }
 
 // ---- build-time services ----
@@ -218,9 +295,10 @@ bool ViewGraph::valueChanged(const std::string& key, const std::any& value, cons
 }
 
 std::shared_ptr<AnimatedValue> ViewGraph::animatedValue(const std::string& key, double target,
-                                                        const std::optional<Animation>& animation) {
+                                                        const std::optional<Animation>& animation, bool affectsLayout) {
     auto& t = tracks_[key];
     t.generation = generation_;
+    t.affectsLayout = affectsLayout;
     double at = now();
     if (!t.value) {
         t.value = std::make_shared<AnimatedValue>();
@@ -234,7 +312,8 @@ std::shared_ptr<AnimatedValue> ViewGraph::animatedValue(const std::string& key, 
 }
 
 bool ViewGraph::isNewIdentity(const std::string& key) {
-    identities_.insert(key);
+    // A second look in the same pass (a layout with moving frames) is not an arrival.
+    if (!identities_.insert(key).second) return false;
     return !previousIdentities_.count(key);
 }
 
@@ -263,20 +342,33 @@ void ViewGraph::draw(cairo_t* cr) {
     if (!root_) return;
     DrawContext dc{*this, now()};
     root_->draw(cr, dc);
-    for (const auto& p : presentations_) {
-        cairo_save(cr);
-        Rect f = p.frame;
-        // The popover's own surface: a translucent panel with a soft edge.
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
-        addRoundedRect(cr, f.insetBy(-1, -1), 11, 11, 11, 11, CornerStyle::continuous);
-        cairo_fill(cr);
-        Color m = materialColor(Material::thick);
-        cairo_set_source_rgba(cr, m.red, m.green, m.blue, 0.98);
-        addRoundedRect(cr, f, 10, 10, 10, 10, CornerStyle::continuous);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        p.root->draw(cr, dc);
-    }
+    std::erase_if(ghosts_, [&](const Ghost& g) { return g.animation.isFinished(dc.now - g.start); });
+    // Views on their way out are drawn over the tree until their transition ends.
+    for (const auto& g : ghosts_) g.node->draw(cr, dc);
+    if (drawsPresentations)
+        for (const auto& p : presentations_) drawPresentation(cr, p);
+}
+
+void ViewGraph::drawPresentation(cairo_t* cr, const Presentation& p) {
+    DrawContext dc{*this, now()};
+    cairo_save(cr);
+    Rect f = p.frame;
+    // The popover's own surface: a translucent panel with a soft edge.
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
+    addRoundedRect(cr, f.insetBy(-1, -1), 11, 11, 11, 11, CornerStyle::continuous);
+    cairo_fill(cr);
+    Color m = materialColor(Material::thick);
+    cairo_set_source_rgba(cr, m.red, m.green, m.blue, 0.98);
+    addRoundedRect(cr, f, 10, 10, 10, 10, CornerStyle::continuous);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    p.root->draw(cr, dc);
+}
+
+void ViewGraph::dismissPresentations() {
+    auto self = shared_from_this();
+    auto open = presentations_;
+    for (auto& p : open) p.isPresented.set(false);
 }
 
 // ---- hit testing ----
@@ -349,12 +441,22 @@ bool ViewGraph::mouseDown(Point p, int clickCount) {
         }
     }
     auto chain = chainAt(p);
+    focused_.clear();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Interaction* i = (*it)->interaction();
+        if (i && i->key && i->isEnabled) {
+            focused_ = (*it)->identity;
+            break;
+        }
+    }
     if (chain.empty()) return false;
+    bool claimed = false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Interaction* i = (*it)->interaction();
         if (!i) continue;
         bool exclusive = i->tap || std::any_of(i->drags.begin(), i->drags.end(), [](const auto& d) { return !d.second; });
         if (!exclusive) continue;
+        claimed = true;  // a disabled control still keeps the press from what lies behind
         if (i->isEnabled) {
             if (i->tap && (i->tapCount <= 1 || clickCount >= i->tapCount)) gestures_.push_back(std::make_shared<Gesture>(Gesture{*it, nullptr, i->tap, p}));
             for (auto& [d, simultaneous] : i->drags)
@@ -375,7 +477,8 @@ bool ViewGraph::mouseDown(Point p, int clickCount) {
             if (g->drag->onChanged) g->drag->onChanged(dragValue(g->node, g->start, p));
         }
     }
-    return true;
+    // A press no gesture took goes on to whoever is behind the tree (a window drag).
+    return claimed || !active.empty();
 }
 
 void ViewGraph::mouseDragged(Point p) {
@@ -464,6 +567,20 @@ bool ViewGraph::keyDown(const KeyPress& key) {
             it->second();
             return true;
         }
+    }
+    if (focused_.empty()) return false;
+    // The focused node of the current tree, if it is still there.
+    std::vector<NodePtr> stack;
+    if (root_) stack.push_back(root_);
+    for (auto& pr : presentations_) stack.push_back(pr.root);
+    while (!stack.empty()) {
+        NodePtr n = stack.back();
+        stack.pop_back();
+        if (n->identity == focused_ && n->interaction() && n->interaction()->key) {
+            auto handler = n->interaction()->key;
+            return handler(key.key, key.modifiers);
+        }
+        for (auto& c : n->children) stack.push_back(c);
     }
     return false;
 }

@@ -196,6 +196,30 @@ TEST_F(WindowViewTest, HoverReportsAndShowsCameraHandlesOnlyForCameras) {
     }
 }
 
+TEST_F(WindowViewTest, CameraHandlesFadeUnlessReduceMotionIsOn) {
+    for (bool reduce : {false, true}) {
+        Calls calls;
+        auto v = pin(calls);
+        v.sourceKind = Kind::camera;
+        auto in = show(AnyView(v), {200, 200});
+        graph->setReduceMotion(reduce);
+        in.flush();
+        double start = kit::MainLoop::main().now();
+        in.hover({100, 100});
+        auto handle = in.find([](const kit::ui::Node& n) { return n.kind() == "Position"; });
+        ASSERT_TRUE(handle);
+        advanceTo(start + 0.06);
+        double early = in.opacity(handle);
+        if (reduce) EXPECT_EQ(early, 1);
+        else {
+            EXPECT_GT(early, 0);
+            EXPECT_LT(early, 1);
+        }
+        advanceTo(start + 0.2);
+        EXPECT_EQ(in.opacity(handle), 1) << reduce;
+    }
+}
+
 TEST_F(WindowViewTest, NativeContentCarriesItsTooltip) {
     for (auto [kind, text] : {std::pair{Kind::url, "Pinned website"}, std::pair{Kind::file, "Pinned file"}}) {
         Calls calls;

@@ -135,3 +135,29 @@ TEST_F(ControlsTest, LabelSizesToItsText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StackViewSqueeze, ViewsWithoutAFixedSizeGiveWayLastFirst) {
+    auto row = std::make_shared<kit::StackView>(kit::StackOrientation::horizontal);
+    row->setSpacing(10);
+    struct Fixed2 : kit::View {
+        explicit Fixed2(kit::Size s) : size(s) {}
+        std::optional<kit::Size> intrinsicContentSize() const override { return size; }
+        kit::Size size;
+    };
+    auto icon = std::make_shared<Fixed2>(kit::Size{28, 28});
+    icon->setFixedSize(kit::Size{28, 28});
+    auto first = std::make_shared<Fixed2>(kit::Size{100, 20});
+    auto last = std::make_shared<Fixed2>(kit::Size{100, 20});
+    row->addArrangedSubview(icon);
+    row->addArrangedSubview(first);
+    row->addArrangedSubview(last);
+    row->setFrame({0, 0, 28 + 10 + 100 + 10 + 60, 30});
+    row->layoutSubtreeIfNeeded();
+    EXPECT_EQ(icon->frame().width(), 28);
+    EXPECT_EQ(first->frame().width(), 100);
+    EXPECT_EQ(last->frame().width(), 60);
+}
+
+} // namespace

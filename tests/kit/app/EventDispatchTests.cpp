@@ -183,4 +183,79 @@ TEST_F(EventDispatchTest, ClickActivatesOnlyThroughActivatingWindows) {
     EXPECT_TRUE(kit::Application::shared().isActive());
 }
 
+TEST_F(EventDispatchTest, EdgesShowResizeCursorsAndTheToolTipComesFromTheViewUnderThePointer) {
+    auto w = Window::make({100, 100, 200, 100}, style::titled | style::resizable);
+    auto tipped = std::make_shared<View>(Rect{50, 20, 40, 40});
+    tipped->setToolTip("Drag to move");
+    w->contentView()->addSubview(tipped);
+    w->orderFront();
+    struct Case {
+        const char* name;
+        Point where;
+        kit::Cursor cursor;
+        std::optional<std::string> tip;
+    } cases[] = {
+        {"left edge", {101, 150}, kit::Cursor::frameResize(kit::Cursor::FramePosition::left), std::nullopt},
+        {"top right corner", {299, 227}, kit::Cursor::frameResize(kit::Cursor::FramePosition::topRight), std::nullopt},
+        {"inside, over the tipped view", {160, 140}, kit::Cursor::arrow(), "Drag to move"},
+        {"bottom edge", {200, 101}, kit::Cursor::frameResize(kit::Cursor::FramePosition::bottom), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        desktop.hover(c.where);
+        EXPECT_EQ(desktop.currentCursor(), c.cursor) << c.name;
+        EXPECT_EQ(w->toolTipUnderPointer(), c.tip) << c.name;
+    }
+}
+
+TEST_F(EventDispatchTest, MonitorCanSwallowAnEventAndKeysGoToTheKeyWindow) {
+    auto w = makeWindow(true);
+    auto token = kit::EventMonitor::addLocalMonitorForEvents(kit::event_mask::leftMouseDown,
+                                                             [](const Event&) -> std::optional<Event> { return std::nullopt; });
+    desktop.click({120, 185});
+    EXPECT_TRUE(log.empty()) << "a release without its press reaches no view";
+    kit::EventMonitor::removeMonitor(token);
+    EXPECT_EQ(kit::EventMonitor::monitorCount(), 0u);
+
+    struct Keys : View {
+        using View::View;
+        void keyDown(const Event& e) override { gLog->push_back("key " + e.characters); }
+    };
+    auto titled = Window::make({400, 400, 100, 100}, style::titled);
+    titled->setContentView(std::make_shared<Keys>());
+    titled->makeKeyAndOrderFront();
+    log.clear();
+    desktop.key(36, "\r");
+    EXPECT_EQ(log, (std::vector<std::string>{"key \r"}));
+}
+
+TEST_F(EventDispatchTest, TitleBarCloseButtonAsksTheDelegate) {
+    struct Refuser : kit::WindowDelegate {
+        bool allow = false;
+        int closes = 0;
+        bool windowShouldClose(Window&) override { return allow; }
+        void windowWillClose(Window&) override { ++closes; }
+    };
+    auto refuser = std::make_shared<Refuser>();
+    auto w = Window::make({100, 100, 200, 100}, style::titled | style::closable);
+    w->setDelegate(refuser);
+    w->orderFront();
+    Point closeButton{100 + 14, 100 + 100 + Window::kTitleBarHeight / 2};
+    desktop.click(closeButton);
+    EXPECT_TRUE(w->isVisible());
+    refuser->allow = true;
+    desktop.click(closeButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(refuser->closes, 1);
+}
+
+TEST_F(EventDispatchTest, TitleBarDragMovesEvenAWindowNotMovableByItsBackground) {
+    auto w = Window::make({100, 100, 200, 100}, style::titled);
+    w->orderFront();
+    desktop.drag({200, 214}, {260, 254}, 3);
+    EXPECT_EQ(w->frame().origin, (Point{160, 140}));
+    w->setMovable(false);
+    desktop.drag({260, 254}, {300, 300}, 3);
+    EXPECT_EQ(w->frame().origin, (Point{160, 140}));
+}
+
 } // namespace

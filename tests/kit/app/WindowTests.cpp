@@ -241,4 +241,32 @@ TEST_F(WindowTest, ContentLimitsBoundAUserResize) {
     EXPECT_EQ(w->frame().maxX(), 400) << "the right edge stays put";
 }
 
+TEST_F(WindowTest, CenterPlacesTheWindowInTheUpperMiddleOfItsScreen) {
+    auto w = makeWindow({0, 0, 400, 272});
+    w->center();
+    Rect visible = kit::Screen::screens().front().visibleFrame;
+    EXPECT_EQ(w->frame().midX(), visible.midX());
+    EXPECT_GT(w->frame().midY(), visible.midY());
+    EXPECT_LE(w->frame().maxY(), visible.maxY());
+}
+
+TEST_F(WindowTest, RenderDrawsTheTitleBarTheContentAndTheAlpha) {
+    auto w = Window::make({0, 0, 100, 50}, style::titled);
+    w->setBackgroundColor(kit::Color::rgba(0, 0, 1));
+    w->setStandardButtonsHidden(true);
+    auto* image = desktop.render(*w);
+    EXPECT_EQ(cairo_image_surface_get_height(image), 78);
+    auto title = kit::pixelAt(image, 50, 2);
+    auto content = kit::pixelAt(image, 50, 60);
+    EXPECT_GT(title.red, 0.8) << "the kit's title bar";
+    EXPECT_GT(content.blue, 0.9);
+    EXPECT_LT(content.red, 0.1);
+    cairo_surface_destroy(image);
+
+    w->setAlphaValue(0.5);
+    image = desktop.render(*w);
+    EXPECT_NEAR(kit::pixelAt(image, 50, 60).alpha, 0.5, 0.01);
+    cairo_surface_destroy(image);
+}
+
 } // namespace

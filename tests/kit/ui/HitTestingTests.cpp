@@ -7,6 +7,7 @@
 using namespace kit::ui;
 using kit::Color;
 using kit::EdgeInsets;
+using kit::Rect;
 
 namespace {
 
@@ -140,6 +141,29 @@ TEST_F(HitTest, AnOutsideClickDismissesAPopoverThroughItsBinding) {
     EXPECT_TRUE(in.hasText("Inside"));
     in.tap({290, 290});
     EXPECT_FALSE(in.hasText("Inside"));
+}
+
+TEST_F(HitTest, KeysGoToTheFocusedViewAfterShortcuts) {
+    std::vector<std::string> log;
+    auto field = [&](const std::string& name) {
+        return ColorView(Color::white(1)).frame(40, 40).onKeyPress([&log, name](const std::string& key, unsigned) {
+            log.push_back(name + ":" + key);
+            return key != "x";
+        });
+    };
+    auto g = ViewGraph::create();
+    g->setRoot(HStack({field("a"), field("b"), Button("OK", [&] { log.push_back("ok"); }).keyboardShortcut(KeyboardShortcut::defaultAction())}));
+    g->setSize({200, 50});
+    Inspector in(g);
+    EXPECT_FALSE(in.press({"k", 0}));
+    Rect a = in.findAll([](const Node& n) { return n.interaction() && n.interaction()->key; })[0]->frame;
+    Rect b = in.findAll([](const Node& n) { return n.interaction() && n.interaction()->key; })[1]->frame;
+    in.tap({a.midX(), a.midY()});
+    EXPECT_TRUE(in.press({"k", 0}));
+    in.tap({b.midX(), b.midY()});
+    EXPECT_FALSE(in.press({"x", 0}));
+    EXPECT_TRUE(in.pressReturn());
+    EXPECT_EQ(log, (std::vector<std::string>{"a:k", "b:x", "ok"}));
 }
 
 } // namespace

@@ -122,3 +122,289 @@ TEST_F(HostingViewTest, AnimationCurvesAndRepeats) {
 }
 
 } // namespace
+
+#include "kit/app/Window.hpp"
+#include "kit/sim/SimDesktop.hpp"
+
+namespace {
+
+class HostingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::MainLoop::main().reset(); }
+    void TearDown() override { kit::MainLoop::main().reset(); }
+};
+
+TEST_F(HostingWindowTest, AnActionMayCloseItsWindowAndDropEveryOwner) {
+    kit::sim::SimDesktop desktop;
+    auto window = kit::Window::make({100, 100, 200, 100}, kit::style_mask::borderless);
+    std::weak_ptr<HostingView> weakHost;
+    bool ran = false;
+    {
+        auto host = std::make_shared<HostingView>();
+        weakHost = host;
+        host->setRootView(Button("Close", [&] {
+            // Everyone lets go while the action is still on the stack.
+            window->setContentView(nullptr);
+            window->close();
+            window.reset();
+            ran = true;
+        }));
+        window->setContentView(host);
+    }
+    window->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    desktop.click({200, 150});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(weakHost.expired());
+}
+
+TEST_F(HostingWindowTest, PointerAndReduceMotionReachTheTree) {
+    kit::sim::SimDesktop desktop;
+    auto window = kit::Window::make({100, 100, 200, 100}, kit::style_mask::borderless);
+    std::vector<bool> hovers;
+    struct Probe {
+        std::vector<bool>* hovers;
+        AnyView body(Scope& s) const {
+            auto* h = hovers;
+            return TextVerbatim(s.environment().accessibilityReduceMotion ? "reduced" : "full")
+                .frame(80, 40)
+                .contentShape(Rectangle())
+                .onHover([h](bool inside) { h->push_back(inside); });
+        }
+    };
+    auto host = std::make_shared<HostingView>(AnyView(Probe{&hovers}));
+    window->setContentView(host);
+    window->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    Inspector in(host->graphPtr());
+    EXPECT_TRUE(in.hasText("full"));
+    desktop.setReduceMotion(true);
+    in.flush();
+    EXPECT_TRUE(in.hasText("reduced"));
+    desktop.hover({200, 150});
+    desktop.hover({105, 105});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(hovers, (std::vector<bool>{true, false}));
+}
+
+} // namespace
+
+namespace {
+
+class TransitionTest : public ::testing::Test {
+protected:
+    void SetUp() override { kit::MainLoop::main().reset(); }
+    void TearDown() override { kit::MainLoop::main().reset(); }
+    double alphaAt(Inspector& in, double t, int x, int y) {
+        kit::MainLoop::main().advance(t - kit::MainLoop::main().now());
+        return Inspector::pixel(in.render().get(), x, y).alpha;
+    }
+};
+
+TEST_F(TransitionTest, OpacityTransitionFadesInAndOut) {
+    auto root = [](bool shown) {
+        return ZStack({ColorView(Color::clear()),
+                       If(shown, ColorView(Color::black()).frame(100, 100).transition(Transition::opacity()))})
+            .animation(Animation::linear(1), shown);
+    };
+    auto g = ViewGraph::create();
+    g->setRoot(root(false));
+    g->setSize({100, 100});
+    Inspector in(g);
+    in.flush();
+    g->setRoot(root(true));
+    in.flush();
+    EXPECT_NEAR(alphaAt(in, 0.5, 50, 50), 0.5, 0.03);
+    EXPECT_NEAR(alphaAt(in, 1.1, 50, 50), 1, 0.01);
+    g->setRoot(root(false));
+    in.flush();
+    EXPECT_FALSE(in.find([](const Node& n) { return n.kind() == "Shape" && n.frame.width() == 100 && n.drawnColor() == Color::black(); }));
+    EXPECT_NEAR(alphaAt(in, 1.6, 50, 50), 0.5, 0.03);
+    EXPECT_NEAR(alphaAt(in, 2.2, 50, 50), 0, 0.01);
+    EXPECT_FALSE(g->hasRunningAnimations());
+}
+
+TEST_F(TransitionTest, AsymmetricMovesInFromOneEdgeAndOutToTheOther) {
+    // A page that changes identity slides in from the trailing edge and out to the leading.
+    auto page = [](int n) {
+        return ZStack({ColorView(Color::clear()),
+                       ColorView(n == 1 ? Color::black() : Color::white(1))
+                           .frame(100, 100)
+                           .transition(Transition::asymmetric(Transition::move(Edge::trailing), Transition::move(Edge::leading)))
+                           .id(n)})
+            .animation(Animation::linear(1), n);
+    };
+    auto g = ViewGraph::create();
+    g->setRoot(page(1));
+    g->setSize({100, 100});
+    Inspector in(g);
+    in.flush();
+    g->setRoot(page(2));
+    in.flush();
+    kit::MainLoop::main().advance(0.5);
+    auto image = in.render();
+    // Halfway: the old page covers the left half, moving out; the new one the right half.
+    EXPECT_NEAR(Inspector::pixel(image.get(), 25, 50).red, 0, 0.01);
+    EXPECT_NEAR(Inspector::pixel(image.get(), 75, 50).red, 1, 0.01);
+    kit::MainLoop::main().advance(0.6);
+    EXPECT_NEAR(Inspector::pixel(in.render().get(), 25, 50).red, 1, 0.01);
+}
+
+TEST_F(TransitionTest, StateChangesAnimateOnlyInsideWithAnimation) {
+    struct Toggler {
+        AnyView body(Scope& s) const {
+            auto shown = s.state(false);
+            return VStack(HorizontalAlignment::center, 0,
+                          {HStack({Button("Instant", [shown] { shown.set(!shown.get()); }),
+                                   Button("Animated", [shown] { withAnimation(Animation::linear(1), [&] { shown.set(!shown.get()); }); })}),
+                           ZStack({ColorView(Color::clear()), If(shown.get(), ColorView(Color::black()).transition(Transition::opacity()))})
+                               .frame(100, 50)});
+        }
+    };
+    auto g = ViewGraph::create();
+    g->setRoot(AnyView(Toggler{}));
+    g->setSize({200, 100});
+    Inspector in(g);
+    auto probe = [&] { return Inspector::pixel(in.render().get(), 100, 75).alpha; };
+    in.tap(in.findText("Instant"));
+    EXPECT_NEAR(probe(), 1, 0.01);
+    in.tap(in.findText("Instant"));
+    EXPECT_EQ(probe(), 0);
+    in.tap(in.findText("Animated"));
+    kit::MainLoop::main().advance(0.5);
+    EXPECT_NEAR(probe(), 0.5, 0.03);
+    kit::MainLoop::main().advance(0.6);
+    EXPECT_NEAR(probe(), 1, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+// A strip whose button opens a popover larger than the strip itself.
+struct PopoverStrip {
+    std::shared_ptr<std::vector<std::string>>* log;
+    AnyView body(Scope& s) const {
+        auto shown = s.state(false);
+        auto l = *log;
+        return Button("Open", [shown] { shown.set(!shown.get()); })
+            .popover(shown.binding(), [l] { return Button("Inside", [l] { l->push_back("inside"); }).padding(20); })
+            .onChange<bool>(shown.get(), [l, shown] { l->push_back(shown.get() ? "open" : "closed"); });
+    }
+};
+
+TEST_F(HostingWindowTest, PopoversOfAWindowedHostAreChildWindowsThatAnOutsideClickCloses) {
+    kit::sim::SimDesktop desktop;
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto window = kit::Window::make({100, 500, 120, 40}, kit::style_mask::borderless);
+    auto host = std::make_shared<HostingView>(AnyView(PopoverStrip{&log}));
+    window->setContentView(host);
+    window->orderFront();
+    auto other = kit::Window::make({600, 100, 100, 100}, kit::style_mask::borderless);
+    other->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    desktop.click({160, 520});
+    kit::MainLoop::main().runUntilIdle();
+    auto popovers = host->popoverWindows();
+    ASSERT_EQ(popovers.size(), 1u);
+    auto popover = popovers[0];
+    EXPECT_EQ(popover->parentWindow(), window.get());
+    // 6 pt below the button (whose bottom is 9 pt above the strip's), centred on it, and
+    // larger than the strip.
+    kit::Rect f = popover->frame();
+    EXPECT_NEAR(f.maxY(), 503, 0.5);
+    EXPECT_NEAR(f.midX(), 160, 1);
+    EXPECT_GT(f.height(), 40);
+    // The popover's own button works through its window.
+    desktop.click({f.midX(), f.midY()});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"open", "inside"}));
+    // A click in another window closes it and writes false back.
+    desktop.click({650, 150});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_TRUE(host->popoverWindows().empty());
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(*log, (std::vector<std::string>{"open", "inside", "closed"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HostingWindowTest, TooltipsShowAfterTheDelayBelowThePointer) {
+    kit::sim::SimDesktop desktop;
+    auto window = kit::Window::make({100, 100, 200, 100}, kit::style_mask::borderless);
+    auto host = std::make_shared<HostingView>(
+        HStack({ColorView(Color::black()).frame(50, 50).help("Opacity · 75%"), ColorView(Color::white(0.5)).frame(50, 50)}));
+    window->setContentView(host);
+    window->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    desktop.hover({160, 150});
+    kit::MainLoop::main().advance(0.9);
+    EXPECT_FALSE(host->shownTooltip());
+    kit::MainLoop::main().advance(0.2);
+    ASSERT_EQ(host->shownTooltip(), std::optional<std::string>("Opacity · 75%"));
+    auto tip = host->tooltipWindow();
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_LT(tip->frame().maxY(), 150);
+    // Moving onto a view without a tooltip hides it.
+    desktop.hover({210, 150});
+    kit::MainLoop::main().advance(2);
+    EXPECT_FALSE(host->shownTooltip());
+    EXPECT_FALSE(tip->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HostingWindowTest, PressesNoGestureTakesFallThroughToTheWindow) {
+    kit::sim::SimDesktop desktop;
+    auto window = kit::Window::make({100, 100, 200, 100}, kit::style_mask::borderless);
+    window->setMovableByWindowBackground(true);
+    int presses = 0;
+    auto host = std::make_shared<HostingView>(
+        HStack(VerticalAlignment::center, 0, {ColorView(Color::black()).frame(100, 100), Button("B", [&] { ++presses; }).frame(100, 100)}));
+    window->setContentView(host);
+    window->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    // Dragging the plain colour moves the window...
+    desktop.drag({150, 150}, {170, 160});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(window->frame().origin, (kit::Point{120, 110}));
+    // ...pressing the button does not.
+    desktop.click({270, 160});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(window->frame().origin, (kit::Point{120, 110}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TransitionTest, FrameSidesAndFillColoursAnimate) {
+    auto root = [](bool wide) {
+        return HStack(VerticalAlignment::center, 0,
+                      {ColorView(wide ? Color::black() : Color::white(1)).frame(wide ? 80 : 20, 10).accessibilityLabel("bar"), Spacer()})
+            .animation(Animation::linear(1), wide);
+    };
+    auto g = ViewGraph::create();
+    g->setRoot(root(false));
+    g->setSize({100, 10});
+    Inspector in(g);
+    EXPECT_EQ(in.findLabel("bar")->frame.width(), 20);
+    g->setRoot(root(true));
+    in.flush();
+    kit::MainLoop::main().advance(0.5);
+    // The layout follows the moving side on the animation's ticks.
+    EXPECT_NEAR(in.findLabel("bar")->frame.width(), 50, 1.5);
+    EXPECT_NEAR(Inspector::pixel(in.render().get(), 10, 5).red, 0.5, 0.05);
+    kit::MainLoop::main().advance(0.6);
+    EXPECT_EQ(in.findLabel("bar")->frame.width(), 80);
+    EXPECT_NEAR(Inspector::pixel(in.render().get(), 10, 5).red, 0, 0.01);
+}
+
+} // namespace

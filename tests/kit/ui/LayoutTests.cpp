@@ -49,9 +49,9 @@ TEST_F(LayoutTest, StacksFramesAndPadding) {
          Rect(170, 45, 30, 10)},
         {"padding insets the child", box("a", 20, 10).padding(8).frame(100, 100, Alignment::topLeading()), "a", Rect(58, 8, 20, 10)},
         {"infinite frame fills and aligns", box("a", 20, 10).frameMax(Alignment::bottomTrailing()), "a", Rect(180, 90, 20, 10)},
-        {"max width clamps the offer", ColorView(Color::white(0)).frame(FrameSpec{{}, {}, 50, {}, {}, {}, {}}).accessibilityLabel("a"), "a",
+        {"max width clamps the offer", ColorView(Color::white(0)).frame(FrameLimits{{}, {}, 50, {}, {}, {}, {}}).accessibilityLabel("a"), "a",
          Rect(75, 0, 50, 100)},
-        {"min width grows a small child's frame", VStack({box("a", 20, 10).frame(FrameSpec{60, {}, {}, {}, {}, {}, Alignment::leading()})}), "a",
+        {"min width grows a small child's frame", VStack({box("a", 20, 10).frame(FrameLimits{60, {}, {}, {}, {}, {}, Alignment::leading()})}), "a",
          Rect(70, 45, 20, 10)},
         {"overlay is sized to its base", box("base", 40, 20).overlay(ColorView(Color::white(1)).accessibilityLabel("o")), "o", Rect(80, 40, 40, 20)},
         {"offset moves without changing layout", VStack(HorizontalAlignment::center, 0, {box("a", 20, 10).offset(5, 7), box("b", 20, 10)}),
@@ -105,6 +105,20 @@ TEST_F(LayoutTest, GeometryReaderSeesTheOfferedSize) {
     g->setSize({200, 100});
     Inspector in(g);
     EXPECT_EQ(in.findLabel("g")->frame, Rect(50, 37.5, 100, 25));
+}
+
+TEST_F(LayoutTest, BitmapsScaleToFitWithTheirAspect) {
+    std::shared_ptr<cairo_surface_t> image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 32), cairo_surface_destroy);
+    EXPECT_EQ(frameOf(BitmapImage(image).accessibilityLabel("i"), {200, 200}, "i"), Rect(0, 50, 200, 100));
+    EXPECT_EQ(frameOf(BitmapImage(image).fixedSize().accessibilityLabel("i"), {200, 200}, "i"), Rect(68, 84, 64, 32));
+}
+
+TEST_F(LayoutTest, TrackingSpreadsTheLetters) {
+    auto g = ViewGraph::create();
+    g->setRoot(VStack({Text("Kestrow").accessibilityLabel("plain"), Text("Kestrow").tracking(2).accessibilityLabel("spread")}).fixedSize());
+    g->setSize({300, 100});
+    Inspector in(g);
+    EXPECT_NEAR(in.findLabel("spread")->frame.width() - in.findLabel("plain")->frame.width(), 14, 2);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 namespace kit {
 
 class Window;
+class Image;
+struct AboutPanelOptions;
 
 enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
 
@@ -39,6 +41,12 @@ public:
     Window* keyWindow() const { return keyWindow_; }
     Window* mainWindow() const { return mainWindow_; }
 
+    // The icon the About panel and the alerts show; none until one is set.
+    std::shared_ptr<const Image> applicationIconImage() const { return applicationIconImage_; }
+    void setApplicationIconImage(std::shared_ptr<const Image> image) { applicationIconImage_ = std::move(image); }
+    // Shows the standard About panel (kit/app/AboutPanel.hpp) with these options.
+    void orderFrontStandardAboutPanel(const AboutPanelOptions& options);
+
     // Told on the main thread after each change of the active state.
     Signal<> didBecomeActive;
     Signal<> didResignActive;
@@ -65,6 +73,7 @@ private:
     Window* mainWindow_ = nullptr;
     std::uint64_t orderCounter_ = 0;
     bool lastActive_ = false;
+    std::shared_ptr<const Image> applicationIconImage_;
 };
 
 } // namespace kit

@@ -19,6 +19,8 @@ struct Font {
     FontWeight weight = FontWeight::regular;
 
     static Font system(double size, FontWeight weight = FontWeight::regular) { return {size, weight}; }
+    static constexpr double systemFontSize() { return 13; }
+    static constexpr double smallSystemFontSize() { return 11; }
     bool operator==(const Font&) const = default;
 };
 

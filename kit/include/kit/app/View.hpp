@@ -70,8 +70,12 @@ public:
     virtual void layout();
     // Lays out this view and every descendant that needs it, top down.
     void layoutSubtreeIfNeeded();
-    // The size the view would like; by default its frame size.
+    // The size the view would like: its fixed size when it has one, else its intrinsic
+    // content size, else its frame size.
     virtual Size fittingSize();
+    // A width and height the view keeps whatever its content (stacks honour it).
+    std::optional<Size> fixedSize() const { return fixedSize_; }
+    void setFixedSize(std::optional<Size> size);
     // The view's own wish, or none (then fittingSize of the frame is used by stacks).
     virtual std::optional<Size> intrinsicContentSize() const { return std::nullopt; }
 
@@ -151,6 +155,7 @@ private:
     bool needsLayout_ = true;
     std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
     std::vector<CursorRect> cursorRects_;
+    std::optional<Size> fixedSize_;
     std::optional<std::string> toolTip_;
     std::string accessibilityLabel_;
     std::string identifier_;

@@ -13,6 +13,7 @@
 #include "kit/capture/ShareableWindow.hpp"
 #include "kit/capture/WindowList.hpp"
 #include "kit/dispatch/SerialQueue.hpp"
+#include "kit/sim/SimAlerts.hpp"
 #include "kit/sim/SimCameraAuthorization.hpp"
 #include "kit/sim/SimScreenCaptureAccess.hpp"
 
@@ -135,6 +136,8 @@ public:
     // Capture permission and camera authorisation, installed for the desktop's lifetime.
     SimScreenCaptureAccess& screenCaptureAccess() { return *access_; }
     SimCameraAuthorization& cameraAuthorization() { return *camera_; }
+    // Modal alerts and the About panel, installed for the desktop's lifetime.
+    SimAlerts& alerts() { return *alerts_; }
 
     // Shareable content: requests wait until the test answers them, on the framework thread.
     std::size_t pendingShareableContentRequests() const;
@@ -167,12 +170,10 @@ private:
     std::shared_ptr<SimBackend> backend_;
     std::shared_ptr<SimScreenCaptureAccess> access_;
     std::shared_ptr<SimCameraAuthorization> camera_;
+    std::shared_ptr<SimAlerts> alerts_;
     std::unique_ptr<SerialQueue> framework_;
-    Window* pressedWindow_ = nullptr;
-    std::weak_ptr<Window> pressedWindowRef_;
-    Window* hoveredWindow_ = nullptr;
-    std::weak_ptr<Window> hoveredWindowRef_;
-    EventType pressType_ = EventType::leftMouseDown;
+    std::weak_ptr<Window> pressedWindow_;
+    std::weak_ptr<Window> hoveredWindow_;
 };
 
 } // namespace kit::sim

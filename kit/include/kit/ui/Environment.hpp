@@ -28,6 +28,7 @@ struct EnvironmentValues {
     std::optional<int> lineLimit;
     TextAlignment multilineTextAlignment = TextAlignment::leading;
     bool monospacedDigit = false;
+    double tracking = 0;
 
     // Controls.
     ControlSize controlSize = ControlSize::regular;

@@ -4,11 +4,15 @@
 // fittingSize() ask for them at once. Embedded kit views become its subviews and are drawn
 // in the tree's order. The view is flipped: y grows down from its top.
 
+#include "kit/app/EventMonitor.hpp"
 #include "kit/app/View.hpp"
+#include "kit/app/Window.hpp"
 #include "kit/observe/Subscription.hpp"
 #include "kit/ui/ViewGraph.hpp"
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace kit::ui {
 
@@ -40,14 +44,34 @@ public:
     void mouseExited(const Event& event) override;
     void keyDown(const Event& event) override;
 
+    // While the view is in a window, each open popover is a borderless child window of
+    // its own placed against its anchor; without a window popovers draw over the tree.
+    std::vector<std::shared_ptr<Window>> popoverWindows() const;
+    // The tooltip under a resting pointer, shown after a second in a window of its own.
+    const std::optional<std::string>& shownTooltip() const { return shownTooltip_; }
+    std::shared_ptr<Window> tooltipWindow() const { return tooltipWindow_; }
+    static constexpr double kTooltipDelay = 1.0;
+
 private:
     void syncEmbeddedViews();
+    void syncPopoverWindows();
+    void closePopoverWindows();
+    void pointerMoved(Point local, Point screen);
+    void showTooltip();
+    void hideTooltip();
     Point localPoint(const Event& event) const { return convertFromWindow(event.locationInWindow); }
 
     std::shared_ptr<ViewGraph> graph_;
     std::shared_ptr<TrackingArea> trackingArea_;
     Subscription reduceMotion_;
     bool tracksDrag_ = false;
+    std::map<std::string, std::shared_ptr<Window>> popovers_;
+    EventMonitor::Token outsideClickMonitor_ = 0;
+    std::optional<std::string> pendingTooltip_;
+    std::optional<std::string> shownTooltip_;
+    Point tooltipAnchor_;
+    std::uint64_t tooltipTimer_ = 0;
+    std::shared_ptr<Window> tooltipWindow_;
 };
 
 // The key name a declarative tree uses for a key event ("return", "escape", a character).

@@ -35,6 +35,8 @@ public:
     NodePtr enclosingButton(const NodePtr& node) const;
     std::optional<std::string> tooltip(const NodePtr& node) const;
     const Accessibility* accessibility(const NodePtr& node) const;
+    // The opacity the node is drawn with now: the product of its and its ancestors'.
+    double opacity(const NodePtr& node) const;
     // Whether an ancestor hides the node from accessibility.
     bool isAccessibilityHidden(const NodePtr& node) const;
 

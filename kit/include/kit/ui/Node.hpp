@@ -47,6 +47,8 @@ struct Interaction {
     int tapCount = 1;
     std::vector<std::pair<std::shared_ptr<DragGesture>, bool>> drags;  // gesture, simultaneous
     std::function<void(bool)> hover;
+    // Keys while this node has the focus (it takes it when pressed); true when handled.
+    std::function<bool(const std::string& key, unsigned modifiers)> key;
     bool isEnabled = true;
 };
 
@@ -67,6 +69,10 @@ public:
     virtual Size sizeThatFits(const ProposedSize& proposal) = 0;
     virtual void place(const Rect& rect);
     virtual void draw(cairo_t* cr, DrawContext& dc) const;
+    // Forgets sizes worked out before, for a layout with moving frames.
+    virtual void invalidateLayout() {
+        for (auto& c : children) c->invalidateLayout();
+    }
 
     // Hit testing: whether the point lands on this node's own content (not its children).
     virtual bool hitsOwnContent(Point) const { return false; }
@@ -90,6 +96,8 @@ public:
     virtual const Accessibility* accessibility() const { return nullptr; }
     virtual bool isEnabled() const { return true; }
     virtual const Interaction* interaction() const { return nullptr; }
+    // The opacity this node applies to its subtree at time `now` (animations included).
+    virtual double presentedOpacity(double) const { return 1; }
 
     // Children in drawing order (z-index, then position).
     virtual std::vector<Node*> drawingOrder() const;

@@ -1,6 +1,6 @@
 #pragma once
-// Symbol images by name: our own vector glyphs, drawn into a square. A name nobody has
-// registered draws nothing.
+// Symbol images by name: our own vector glyphs, drawn into a square. A registered drawer
+// wins over the built-in glyph of the same name; a name that is neither draws nothing.
 
 #include "kit/base/Color.hpp"
 #include "kit/base/Geometry.hpp"

@@ -97,7 +97,7 @@ struct Transition {
     Transition combined(Transition other) const { return {Kind::combined, Edge::leading, 0, {*this, std::move(other)}}; }
 };
 
-struct FrameSpec {
+struct FrameLimits {
     std::optional<double> minWidth, idealWidth, maxWidth;
     std::optional<double> minHeight, idealHeight, maxHeight;
     Alignment alignment;
@@ -124,7 +124,7 @@ public:
     AnyView padding(Edges edges, double amount = 8) const;
     AnyView padding(EdgeInsets insets) const;
     AnyView frame(std::optional<double> width, std::optional<double> height, Alignment alignment = {}) const;
-    AnyView frame(FrameSpec spec) const;
+    AnyView frame(FrameLimits limits) const;
     AnyView frameMax(Alignment alignment = {}) const;  // maxWidth and maxHeight infinite
     AnyView fixedSize(bool horizontal = true, bool vertical = true) const;
     AnyView offset(double x, double y) const;
@@ -152,6 +152,10 @@ public:
     AnyView lineLimit(std::optional<int> lines) const;
     AnyView multilineTextAlignment(TextAlignment alignment) const;
     AnyView monospacedDigit() const;
+    // Extra space between characters, in points (negative tightens).
+    AnyView tracking(double points) const;
+    // Content runs under the title bar: the kit draws its title bar over the content anyway.
+    AnyView ignoresSafeArea() const { return *this; }
     AnyView shadow(Color color, double radius, double x = 0, double y = 0) const;
     AnyView scaleEffect(double scale, UnitPoint anchor = {}) const;
     AnyView clipShape(Shape shape, bool antialiased = true) const;
@@ -188,6 +192,8 @@ public:
     AnyView gesture(DragGesture drag) const;
     AnyView simultaneousGesture(DragGesture drag) const;
     AnyView popover(Binding<bool> isPresented, std::function<AnyView()> content) const;
+    // Takes the focus when pressed and then receives the keys no shortcut took.
+    AnyView onKeyPress(std::function<bool(const std::string& key, unsigned modifiers)> action) const;
 
     // Lifecycle.
     AnyView onAppear(std::function<void()> action) const;
@@ -249,6 +255,8 @@ private:
 AnyView Text(const std::string& key);  // a localizable key: its English text is the key
 AnyView TextVerbatim(const std::string& text);
 AnyView Image(const std::string& systemName);
+// A bitmap, scaled to fit the space it is offered with its aspect kept.
+AnyView BitmapImage(std::shared_ptr<cairo_surface_t> image);
 AnyView Label(const std::string& title, const std::string& systemImage);
 AnyView Spacer(std::optional<double> minLength = std::nullopt);
 AnyView Divider();

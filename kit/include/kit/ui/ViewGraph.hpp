@@ -88,8 +88,15 @@ public:
     bool hasRunningAnimations() const;
 
     void draw(cairo_t* cr);
+    // Popovers are drawn over the tree unless the host shows them in windows of their own.
+    bool drawsPresentations = true;
+    // One popover with its surface, in the graph's coordinates.
+    void drawPresentation(cairo_t* cr, const Presentation& presentation);
+    // Writes false to every open popover's binding (a click outside them).
+    void dismissPresentations();
 
-    // Pointer and keys, in the graph's coordinates. mouseDown returns whether a view took it.
+    // Pointer and keys, in the graph's coordinates. mouseDown returns whether a gesture (or
+    // an open popover) took the press.
     bool mouseDown(Point p, int clickCount = 1);
     void mouseDragged(Point p);
     void mouseUp(Point p);
@@ -101,6 +108,8 @@ public:
     std::vector<NodePtr> hitChain(Point p) const;
     NodePtr hitTest(Point p) const;
     std::optional<std::string> tooltipAt(Point p) const;
+    // The identity of the node that has the key focus ("" for none).
+    const std::string& focusedIdentity() const { return focused_; }
 
     // Told when the graph wants to be drawn again / rebuilt (a host schedules it).
     std::function<void()> onNeedsDisplay;
@@ -114,14 +123,20 @@ public:
     // Stores `value` under `key`; true when an earlier update stored a different one.
     bool valueChanged(const std::string& key, const std::any& value, const AnyView::AnyEquals& equals,
                       std::any* previous = nullptr);
+    // `affectsLayout`: the tree is laid out again on every tick while the value moves.
     std::shared_ptr<AnimatedValue> animatedValue(const std::string& key, double target,
-                                                 const std::optional<Animation>& animation);
+                                                 const std::optional<Animation>& animation, bool affectsLayout = false);
     bool isNewIdentity(const std::string& key);
     void afterUpdate(std::function<void()> action);
     void registerLifecycle(const std::string& key, std::function<void()> onDisappear);
     void registerShortcut(const KeyboardShortcut& shortcut, std::function<void()> action);
     void registerPresentation(Presentation p);
     EmbeddedSlot& embeddedSlot(const std::string& key);
+    // Subtrees under `path` that leave in this update leave with `animation`.
+    void noteRemovalScope(const std::string& path, const std::optional<Animation>& animation);
+    // A node with a transition; when its identity leaves under an animation it is drawn
+    // leaving (a ghost) until the animation ends.
+    void registerTransition(const std::string& key, NodePtr node, Transition removal);
 
 private:
     ViewGraph() = default;
@@ -156,7 +171,10 @@ private:
     struct Track {
         std::shared_ptr<AnimatedValue> value;
         unsigned generation = 0;
+        bool affectsLayout = false;
     };
+    bool hasRunningLayoutAnimations() const;
+    void relayout();
     std::unordered_map<std::string, Track> tracks_;
     struct Observation {
         Subscription subscription;
@@ -174,10 +192,26 @@ private:
     std::vector<std::pair<KeyboardShortcut, std::function<void()>>> shortcuts_;
     std::vector<Presentation> presentations_, pendingPresentations_;
     std::map<std::string, EmbeddedSlot> embedded_;
+    std::map<std::string, std::optional<Animation>> removalScopes_;
+    struct TransitionEntry {
+        NodePtr node;
+        Transition removal;
+        unsigned generation = 0;
+    };
+    std::map<std::string, TransitionEntry> transitions_;
+    struct Ghost {
+        NodePtr node;
+        double start = 0;
+        Animation animation;
+    };
+    std::vector<Ghost> ghosts_;
+    void startGhosts();
 
     std::vector<std::shared_ptr<Gesture>> gestures_;
     std::set<std::string> hovered_;
+    std::string focused_;
     bool tickScheduled_ = false;
+    bool layoutWasMoving_ = false;
 };
 
 } // namespace kit::ui
