@@ -98,11 +98,11 @@ void PinnedWindowController::showControlShelf() {
     } else {
         std::weak_ptr<PinnedControlShelfPanel> shelf = controlShelfPanel_;
         shelfSlide_ = ShelfSlide{frame, kit::MainLoop::main().now() + kShelfShowSeconds};
-        kit::AnimationContext::runAnimationGroup([shelf, frame](kit::AnimationContext& context) {
+        kit::AnimationContext::runAnimationGroup([shelf, target = frame](kit::AnimationContext& context) {
             context.setDuration(kShelfShowSeconds);
             context.setTimingFunction(kit::TimingFunction::easeOut);
             if (auto s = shelf.lock()) {
-                s->animator().setFrame(frame, true);
+                s->animator().setFrame(target, true);
                 s->animator().setAlphaValue(1);
             }
         });

@@ -233,9 +233,30 @@ void ViewGraph::scheduleTick() {
         auto self = weak.lock();
         if (!self) return;
         self->tickScheduled_ = false;
+        // One more layout once the frames stopped, so they end exactly where they go.
+        bool moving = self->hasRunningLayoutAnimations();
+        if (moving || self->layoutWasMoving_) self->relayout();
+        self->layoutWasMoving_ = moving;
         if (self->onNeedsDisplay) self->onNeedsDisplay();
         self->scheduleTick();
     });
+}
+
+bool ViewGraph::hasRunningLayoutAnimations() const {
+    double t = now();
+    return std::any_of(tracks_.begin(), tracks_.end(),
+                       [t](const auto& kv) { return kv.second.affectsLayout && kv.second.value->isRunning(t); });
+}
+
+void ViewGraph::relayout() {
+    if (!root_ || updating_ || needsUpdate_) return;
+    auto self = shared_from_this();
+    updating_ = true;
+    root_->invalidateLayout();
+    pendingPresentations_.clear();
+    for (const auto& p : presentations_) pendingPresentations_.push_back(p);
+    layout();
+    updating_ = false;
 }
 
 // ---- build-time services ----
@@ -274,9 +295,10 @@ bool ViewGraph::valueChanged(const std::string& key, const std::any& value, cons
 }
 
 std::shared_ptr<AnimatedValue> ViewGraph::animatedValue(const std::string& key, double target,
-                                                        const std::optional<Animation>& animation) {
+                                                        const std::optional<Animation>& animation, bool affectsLayout) {
     auto& t = tracks_[key];
     t.generation = generation_;
+    t.affectsLayout = affectsLayout;
     double at = now();
     if (!t.value) {
         t.value = std::make_shared<AnimatedValue>();
@@ -290,7 +312,8 @@ std::shared_ptr<AnimatedValue> ViewGraph::animatedValue(const std::string& key, 
 }
 
 bool ViewGraph::isNewIdentity(const std::string& key) {
-    identities_.insert(key);
+    // A second look in the same pass (a layout with moving frames) is not an arrival.
+    if (!identities_.insert(key).second) return false;
     return !previousIdentities_.count(key);
 }
 

@@ -382,3 +382,29 @@ TEST_F(HostingWindowTest, PressesNoGestureTakesFallThroughToTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransitionTest, FrameSidesAndFillColoursAnimate) {
+    auto root = [](bool wide) {
+        return HStack(VerticalAlignment::center, 0,
+                      {ColorView(wide ? Color::black() : Color::white(1)).frame(wide ? 80 : 20, 10).accessibilityLabel("bar"), Spacer()})
+            .animation(Animation::linear(1), wide);
+    };
+    auto g = ViewGraph::create();
+    g->setRoot(root(false));
+    g->setSize({100, 10});
+    Inspector in(g);
+    EXPECT_EQ(in.findLabel("bar")->frame.width(), 20);
+    g->setRoot(root(true));
+    in.flush();
+    kit::MainLoop::main().advance(0.5);
+    // The layout follows the moving side on the animation's ticks.
+    EXPECT_NEAR(in.findLabel("bar")->frame.width(), 50, 1.5);
+    EXPECT_NEAR(Inspector::pixel(in.render().get(), 10, 5).red, 0.5, 0.05);
+    kit::MainLoop::main().advance(0.6);
+    EXPECT_EQ(in.findLabel("bar")->frame.width(), 80);
+    EXPECT_NEAR(Inspector::pixel(in.render().get(), 10, 5).red, 0, 0.01);
+}
+
+} // namespace
