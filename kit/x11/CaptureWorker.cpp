@@ -324,7 +324,8 @@ void CaptureWorker::run() {
             if (capture()) {
                 dirty = false;
                 sentIdle = false;
-                lastFrame = now;
+                // Keep to the schedule, so waking a little late does not lower the rate.
+                lastFrame = now - due < interval ? due : now;
             } else {
                 // Nothing to read yet (or no free buffer): try again one interval on.
                 lastFrame = now;

@@ -138,8 +138,14 @@ X11Window* X11Desktop::windowFor(xcb_window_t id) const {
 
 void X11Desktop::restack(const std::vector<Window*>& frontToBack) {
     std::vector<xcb_window_t> order;
-    for (auto* w : frontToBack) order.push_back(w->windowNumber());
-    if (order == lastStacking_) return;
+    for (auto* w : frontToBack) {
+        order.push_back(w->windowNumber());
+        if (auto* native = windowFor(w->windowNumber())) native->updateParent();
+    }
+    if (order == lastStacking_) {
+        xcb_flush(connection_->xcb());
+        return;
+    }
     lastStacking_ = order;
     // Raising from the back leaves the front one on top; the window manager keeps its
     // layers (above, transients over their parent) as it stacks them.

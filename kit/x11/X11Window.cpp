@@ -183,14 +183,7 @@ void X11Window::setVisible(bool visible) {
         applyWindowType();
         applyStates();
         applyNormalHints();
-        xcb_window_t parent = XCB_NONE;
-        if (auto* p = window_.parentWindow()) parent = p->windowNumber();
-        // The window manager keeps a transient window above the one it belongs to.
-        if (parent != XCB_NONE) {
-            xcb_icccm_set_wm_transient_for(x, id_, parent);
-        } else {
-            xcb_delete_property(x, id_, XCB_ATOM_WM_TRANSIENT_FOR);
-        }
+        updateParent();
         if (behavior_ & collection_behavior::canJoinAllSpaces) {
             xcb_ewmh_set_wm_desktop(c.ewmh(), id_, kAllDesktops);
         } else if (behavior_ & collection_behavior::moveToActiveSpace) {
@@ -275,6 +268,7 @@ void X11Window::setSizeHints(std::optional<Size> minFrame, std::optional<Size> m
 }
 
 void X11Window::requestFocus() {
+    if (reportingFocus_) return;
     if (!mapped_) {
         focusWhenMapped_ = true;
         return;
@@ -319,6 +313,20 @@ void X11Window::raise() {
 }
 
 void X11Window::applyActivationPolicy() { applyStates(); }
+
+void X11Window::updateParent() {
+    xcb_window_t parent = XCB_NONE;
+    if (auto* p = window_.parentWindow()) parent = p->windowNumber();
+    if (parent == transientFor_) return;
+    transientFor_ = parent;
+    auto* x = desktop_.connection().xcb();
+    // The window manager keeps a transient window above the one it belongs to.
+    if (parent != XCB_NONE) {
+        xcb_icccm_set_wm_transient_for(x, id_, parent);
+    } else {
+        xcb_delete_property(x, id_, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+}
 
 void X11Window::applyStates() {
     auto& c = desktop_.connection();
@@ -402,11 +410,14 @@ Point X11Window::toWindowPoint(int x, int y) const {
     return {x / scale, (pixels_.height - y) / scale};
 }
 
-void X11Window::dispatchPointer(EventType type, int x, int y, std::uint16_t state, int clickCount, double dx, double dy) {
+void X11Window::dispatchPointer(EventType type, int rootX, int rootY, std::uint16_t state, int clickCount, double dx,
+                                double dy) {
     Event event;
     event.type = type;
     event.window = &window_;
-    event.locationInWindow = toWindowPoint(x, y);
+    // Measured from where the kit has put the window, not where the server had it when the
+    // event happened: while the kit drags the window the two differ by the moves in flight.
+    event.locationInWindow = toWindowPoint(rootX - pixels_.x, rootY - pixels_.y);
     event.clickCount = clickCount;
     event.modifierFlags = modifierFlags(state);
     event.scrollingDeltaX = dx;
@@ -458,7 +469,20 @@ void X11Window::handle(const xcb_generic_event_t& generic) {
     case XCB_FOCUS_OUT: {
         const auto& e = reinterpret_cast<const xcb_focus_in_event_t&>(generic);
         if (e.detail == XCB_NOTIFY_DETAIL_POINTER || e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB) break;
-        window_.backendFocusChanged(type == XCB_FOCUS_IN);
+        bool focused = type == XCB_FOCUS_IN;
+        if (focused) {
+            // Focus may have moved on since: a late FocusIn must not pull it back.
+            auto* x = desktop_.connection().xcb();
+            auto* now = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+            bool stillOurs = now && now->focus == id_;
+            std::free(now);
+            if (!stillOurs) break;
+        }
+        // The kit answers a focus change by making the window key, which asks for focus
+        // again; that request is this very change.
+        reportingFocus_ = true;
+        window_.backendFocusChanged(focused);
+        reportingFocus_ = false;
         break;
     }
     case XCB_CLIENT_MESSAGE: {
@@ -474,19 +498,19 @@ void X11Window::handle(const xcb_generic_event_t& generic) {
         if (e.detail >= 4 && e.detail <= 7) {
             double dx = e.detail == 6 ? kScrollStep : e.detail == 7 ? -kScrollStep : 0;
             double dy = e.detail == 4 ? kScrollStep : e.detail == 5 ? -kScrollStep : 0;
-            dispatchPointer(EventType::scrollWheel, e.event_x, e.event_y, e.state, 1, dx, dy);
+            dispatchPointer(EventType::scrollWheel, e.root_x, e.root_y, e.state, 1, dx, dy);
             break;
         }
         if (e.detail != 1 && e.detail != 3) break;
         bool again = e.detail == lastPressButton_ && e.time - lastPressTime_ <= kDoubleClickMilliseconds &&
-                     std::abs(e.event_x - lastPressX_) <= kDoubleClickDistance &&
-                     std::abs(e.event_y - lastPressY_) <= kDoubleClickDistance;
+                     std::abs(e.root_x - lastPressX_) <= kDoubleClickDistance &&
+                     std::abs(e.root_y - lastPressY_) <= kDoubleClickDistance;
         clickCount_ = again ? clickCount_ + 1 : 1;
         lastPressButton_ = e.detail;
         lastPressTime_ = e.time;
-        lastPressX_ = e.event_x;
-        lastPressY_ = e.event_y;
-        dispatchPointer(e.detail == 1 ? EventType::leftMouseDown : EventType::rightMouseDown, e.event_x, e.event_y, e.state,
+        lastPressX_ = e.root_x;
+        lastPressY_ = e.root_y;
+        dispatchPointer(e.detail == 1 ? EventType::leftMouseDown : EventType::rightMouseDown, e.root_x, e.root_y, e.state,
                         clickCount_);
         break;
     }
@@ -494,7 +518,7 @@ void X11Window::handle(const xcb_generic_event_t& generic) {
         const auto& e = reinterpret_cast<const xcb_button_release_event_t&>(generic);
         desktop_.noteUserTime(e.time);
         if (e.detail != 1 && e.detail != 3) break;
-        dispatchPointer(e.detail == 1 ? EventType::leftMouseUp : EventType::rightMouseUp, e.event_x, e.event_y, e.state,
+        dispatchPointer(e.detail == 1 ? EventType::leftMouseUp : EventType::rightMouseUp, e.root_x, e.root_y, e.state,
                         clickCount_);
         break;
     }
@@ -503,13 +527,13 @@ void X11Window::handle(const xcb_generic_event_t& generic) {
         auto kind = (e.state & XCB_BUTTON_MASK_1)   ? EventType::leftMouseDragged
                     : (e.state & XCB_BUTTON_MASK_3) ? EventType::rightMouseDragged
                                                     : EventType::mouseMoved;
-        dispatchPointer(kind, e.event_x, e.event_y, e.state);
+        dispatchPointer(kind, e.root_x, e.root_y, e.state);
         break;
     }
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY: {
         const auto& e = reinterpret_cast<const xcb_enter_notify_event_t&>(generic);
-        dispatchPointer(type == XCB_ENTER_NOTIFY ? EventType::mouseEntered : EventType::mouseExited, e.event_x, e.event_y, e.state);
+        dispatchPointer(type == XCB_ENTER_NOTIFY ? EventType::mouseEntered : EventType::mouseExited, e.root_x, e.root_y, e.state);
         break;
     }
     case XCB_KEY_PRESS:

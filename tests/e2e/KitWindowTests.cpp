@@ -2,9 +2,11 @@
 // frames applied and reported once, the window manager's own changes, closing and input.
 #include "support/Desktop.hpp"
 #include "support/RunLoop.hpp"
+#include "support/Snapshot.hpp"
 
 #include "kit/app/Application.hpp"
 #include "kit/app/Panel.hpp"
+#include "kit/app/Screen.hpp"
 #include "kit/app/View.hpp"
 #include "kit/dispatch/MainLoop.hpp"
 #include "kit/x11/X11Desktop.hpp"
@@ -26,6 +28,16 @@ struct CountingDelegate : kit::WindowDelegate {
     void windowDidMove(kit::Window&) override { ++moves; }
     void windowDidResize(kit::Window&) override { ++resizes; }
     void windowWillClose(kit::Window&) override { ++closes; }
+};
+
+struct ResizeDelegate : CountingDelegate {
+    int steps = 0;
+    int ends = 0;
+    kit::Size windowWillResize(kit::Window&, kit::Size size) override {
+        ++steps;
+        return size;
+    }
+    void windowDidEndLiveResize(kit::Window&) override { ++ends; }
 };
 
 struct ClickView : kit::View {
@@ -87,6 +99,12 @@ protected:
         return index;
     }
     bool isManaged(xcb_window_t w) { return stackIndex(w) >= 0; }
+    xcb_window_t activeWindow() {
+        auto& c = Desktop::shared().connection();
+        xcb_window_t active = XCB_NONE;
+        xcb_ewmh_get_active_window_reply(c.ewmh(), xcb_ewmh_get_active_window(c.ewmh(), 0), &active, nullptr);
+        return active;
+    }
     bool supports(xcb_atom_t atom) {
         auto& c = Desktop::shared().connection();
         xcb_ewmh_get_atoms_reply_t atoms{};
@@ -266,6 +284,114 @@ TEST_F(KitWindow, DeleteWindowClosesThroughTheDelegate) {
     EXPECT_TRUE(pump([&] { return !isManaged(id); }));
 }
 
+TEST_F(KitWindow, ActivationFollowsTheActiveWindow) {
+    using namespace kit;
+    auto window = makePanel({300, 300, 300, 200}, style_mask::titled);
+    int becameActive = 0, resigned = 0;
+    auto onActive = Application::shared().didBecomeActive.connect([&] { ++becameActive; });
+    auto onResign = Application::shared().didResignActive.connect([&] { ++resigned; });
+    window->orderFront();
+    auto id = window->windowNumber();
+    ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->isOnScreen; }));
+    Application::shared().activate();
+    // The window manager may pass focus around on the way; the state it ends in counts.
+    EXPECT_TRUE(pump([&] { return Application::shared().isActive() && becameActive > resigned; }))
+        << "the window manager did not make our window active";
+
+    auto term = Desktop::shared().launch({"xterm", "-T", "kestrow other", "-geometry", "40x10+900+100"});
+    ASSERT_TRUE(term);
+    Desktop::shared().command({"xdotool", "windowactivate", "--sync", std::to_string(term->window)});
+    EXPECT_TRUE(pump([&] { return !Application::shared().isActive() && resigned == becameActive; }))
+        << "every becoming active is followed by resigning once another window is active (active " << Application::shared().isActive()
+        << ", became " << becameActive << ", resigned " << resigned << ", front " << activeWindow() << " ours " << id << " term " << term->window << ")";
+    auto front = desktop->frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->processID, term->pid);
+    Desktop::shared().terminate(term->pid);
+}
+
+TEST_F(KitWindow, ScreensFollowTheDocks) {
+    auto& c = Desktop::shared().connection();
+    auto* x = c.xcb();
+    int changes = 0;
+    struct ScreenWatch : kit::WindowDelegate {};
+    EXPECT_EQ(kit::Screen::screens().front().visibleFrame, (kit::Rect{0, 0, 1600, 1000}));
+    // A panel along the left edge.
+    xcb_window_t dock = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, dock, c.root(), 0, 0, 40, 1000, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_atom_t type = c.ewmh()->_NET_WM_WINDOW_TYPE_DOCK;
+    xcb_ewmh_set_wm_window_type(c.ewmh(), dock, 1, &type);
+    xcb_ewmh_wm_strut_partial_t strut{};
+    strut.left = 40;
+    strut.left_end_y = 999;
+    xcb_ewmh_set_wm_strut_partial(c.ewmh(), dock, strut);
+    xcb_map_window(x, dock);
+    xcb_flush(x);
+    EXPECT_TRUE(pump([&] {
+        ++changes;
+        return kit::Screen::screens().front().visibleFrame == kit::Rect{40, 0, 1560, 1000};
+    })) << "the backend did not notice the dock";
+    xcb_destroy_window(x, dock);
+    xcb_flush(x);
+    EXPECT_TRUE(pump([&] { return kit::Screen::screens().front().visibleFrame == kit::Rect{0, 0, 1600, 1000}; }));
+}
+
+TEST_F(KitWindow, DrawsTheKitsPictureIntoAnArgbWindow) {
+    using namespace kit;
+    auto window = makePanel({700, 300, 120, 80}, style_mask::borderless);
+    window->setBackgroundColor(Color{0.0, 0.5, 1.0, 1.0});
+    window->orderFront();
+    auto id = window->windowNumber();
+    ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->isOnScreen; }));
+    EXPECT_EQ(Desktop::shared().window(id)->depth, 32) << "a compositing manager runs, so the window has alpha";
+    std::optional<e2e::Snapshot> picture;
+    EXPECT_TRUE(pump([&] {
+        picture = e2e::snapshotWindow(Desktop::shared(), id);
+        if (!picture || picture->width != 120) return false;
+        const auto* p = picture->pixel(60, 40);
+        return p[0] == 0xFF && p[1] >= 0x7F && p[1] <= 0x80 && p[2] == 0x00;
+    })) << "the window does not show the kit's background";
+}
+
+TEST_F(KitWindow, TheKitMovesAndResizesItsUndecoratedWindows) {
+    using namespace kit;
+    auto panel = makePanel({200, 300, 300, 200}, style_mask::titled | style_mask::resizable);
+    auto delegate = std::make_shared<ResizeDelegate>();
+    panel->setDelegate(delegate);
+    panel->orderFront();
+    auto id = panel->windowNumber();
+    ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->bounds == panel->frame(); }));
+    auto& desktop = Desktop::shared();
+    auto drag = [&](int fromX, int fromY, int toX, int toY) {
+        desktop.movePointer(fromX, fromY);
+        desktop.command({"xdotool", "mousedown", "1"});
+        e2e::runLoopFor(0.05);
+        for (int step = 1; step <= 4; ++step) {
+            desktop.movePointer(fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4);
+            e2e::runLoopFor(0.03);
+        }
+        desktop.command({"xdotool", "mouseup", "1"});
+    };
+    // The frame is 300 × 228 with its top-left at (200, 472) on the root: drag the title bar.
+    Rect start = panel->frame();
+    drag(350, 486, 450, 536);
+    EXPECT_TRUE(pump([&] { return panel->frame().origin == Point{start.minX() + 100, start.minY() - 50}; }))
+        << "the title bar drag did not move the window by the pointer's way";
+    EXPECT_TRUE(pump([&] { return desktop.window(id)->bounds == panel->frame(); })) << "the server has it too";
+    EXPECT_EQ(panel->frame().size, start.size);
+
+    // The bottom-right corner, 2 px inside.
+    start = panel->frame();
+    int right = static_cast<int>(start.maxX()), bottom = 1000 - static_cast<int>(start.minY());
+    drag(right - 2, bottom - 2, right + 48, bottom + 38);
+    EXPECT_TRUE(pump([&] { return panel->frame().size == Size{start.width() + 50, start.height() + 40}; }));
+    EXPECT_EQ(panel->frame().maxY(), start.maxY()) << "the top edge stays";
+    EXPECT_GE(delegate->steps, 1) << "every step asks the delegate";
+    EXPECT_TRUE(pump([&] { return delegate->ends == 1; }));
+    EXPECT_TRUE(pump([&] { return desktop.window(id)->bounds == panel->frame(); }));
+}
+
 TEST_F(KitWindow, ClicksReachTheViewUnderThePointer) {
     using namespace kit;
     auto panel = makePanel({400, 400, 200, 100}, style_mask::borderless);
@@ -276,7 +402,8 @@ TEST_F(KitWindow, ClicksReachTheViewUnderThePointer) {
     ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->isOnScreen; }));
     // 30 px right and 20 px down from the window's top-left corner on the root.
     auto top = 1000 - 500;
-    Desktop::shared().command({"xdotool", "mousemove", "--sync", "430", std::to_string(top + 20), "click", "1"});
+    Desktop::shared().movePointer(430, top + 20);
+    Desktop::shared().command({"xdotool", "click", "1"});
     ASSERT_TRUE(pump([&] { return !view->downs.empty(); }));
     EXPECT_EQ(view->downs.front(), (Point{30, 80}));
 }

@@ -95,7 +95,7 @@ protected:
 
     // Moves the pointer, lets the overlay follow, then does `then` (a click or a key).
     void pointAndDo(int x, int y, std::vector<std::string> then) {
-        Desktop::shared().command({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        Desktop::shared().movePointer(x, y);
         e2e::runLoopFor(0.1);
         then.insert(then.begin(), "xdotool");
         Desktop::shared().command(then);
@@ -133,17 +133,18 @@ TEST_F(Picker, ForAStreamTheChoiceCarriesThatStream) {
 TEST_F(Picker, EscapeAndClicksOnEmptySpaceCancel) {
     struct Case {
         const char* name;
+        int x, y;
         std::vector<std::string> action;
     };
     const Case cases[] = {
-        {"escape", {"key", "Escape"}},
-        {"click on the desktop", {"click", "1"}},
+        {"escape", 1500, 900, {"key", "Escape"}},
+        {"click on the desktop", 1400, 850, {"click", "1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto before = outcomes->count();
         presentAndWait();
-        pointAndDo(1500, 900, c.action);
+        pointAndDo(c.x, c.y, c.action);
         ASSERT_TRUE(e2e::runLoopUntil([&] { return outcomes->count() == before + 1; }));
         EXPECT_FALSE(outcomes->outcomes.back().window) << "not cancelled";
         EXPECT_TRUE(e2e::runLoopUntil([&] { return !pointerIsGrabbed(); }));

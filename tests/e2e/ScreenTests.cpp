@@ -68,9 +68,9 @@ TEST(Screens, XftDpiSetsTheBackingScale) {
 TEST(Pointer, IsReportedInBottomLeftPoints) {
     auto& desktop = Desktop::shared();
     auto layout = kit::x11::queryScreens(desktop.connection());
-    desktop.command({"xdotool", "mousemove", "--sync", "100", "200"});
+    desktop.movePointer(100, 200);
     EXPECT_EQ(kit::x11::queryPointer(desktop.connection(), layout.space), (kit::Point{100, 800}));
-    desktop.command({"xdotool", "mousemove", "--sync", "1599", "0"});
+    desktop.movePointer(1599, 0);
     EXPECT_EQ(kit::x11::queryPointer(desktop.connection(), layout.space), (kit::Point{1599, 1000}));
 }
 

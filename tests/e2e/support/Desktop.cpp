@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace e2e {
 
@@ -140,6 +141,14 @@ std::optional<kit::x11::WindowInfo> Desktop::window(xcb_window_t window) {
 }
 
 CommandResult Desktop::command(std::vector<std::string> argv) { return run(onDisplay(std::move(argv))); }
+
+void Desktop::movePointer(int x, int y) {
+    auto* xcb = connection_->xcb();
+    auto* reply = xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, connection_->root()), nullptr);
+    bool there = reply && reply->root_x == x && reply->root_y == y;
+    std::free(reply);
+    if (!there) command({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
 
 std::vector<std::string> Desktop::onDisplay(std::vector<std::string> argv) const {
     // env execs the program in place, so the pid stays the program's own.

@@ -43,6 +43,7 @@ public:
     void stop();
 
     const std::string& displayName() const { return displayName_; }
+    pid_t serverPid() const { return server_.pid(); }
     kit::x11::Connection& connection() { return *connection_; }
     std::shared_ptr<kit::x11::Connection> connectionRef() { return connection_; }
     kit::x11::CoordinateSpace space() const { return kit::x11::CoordinateSpace({0, 0, options_.width, options_.height}, 1.0); }
@@ -58,6 +59,9 @@ public:
 
     std::vector<kit::x11::WindowInfo> windows();
     std::optional<kit::x11::WindowInfo> window(xcb_window_t window);
+    // Moves the pointer there (xdotool) and waits until it is; a synced move to where the
+    // pointer already is would wait for a motion that never comes.
+    void movePointer(int x, int y);
     // Runs a command with DISPLAY set to this desktop.
     CommandResult command(std::vector<std::string> argv);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Child processes for the desktop tests: started with a clean signal mask (the loop
-// driver blocks SIGINT / SIGTERM), their output kept out of the test log.
+// driver blocks SIGINT / SIGTERM), their output kept out of the test log, and ended
+// with the test process however it ends.
 
 #include <chrono>
 #include <functional>

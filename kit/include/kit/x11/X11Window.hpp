@@ -47,6 +47,8 @@ public:
     Window& window() { return window_; }
     void raise();
     void applyActivationPolicy();
+    // Child windows belong to their parent for the window manager.
+    void updateParent();
     xcb_window_t id() const { return id_; }
     // Draws now when something asked for it.
     void paint();
@@ -57,7 +59,8 @@ private:
     void applyHints();
     void applyNormalHints();
     void configureNotified(const xcb_configure_notify_event_t& e);
-    void dispatchPointer(EventType type, int x, int y, std::uint16_t state, int clickCount = 1, double dx = 0, double dy = 0);
+    void dispatchPointer(EventType type, int rootX, int rootY, std::uint16_t state, int clickCount = 1, double dx = 0,
+                         double dy = 0);
     void dispatchKey(const xcb_key_press_event_t& e, bool down);
     Point toWindowPoint(int x, int y) const;
     void sendNetState(bool add, xcb_atom_t state);
@@ -83,7 +86,9 @@ private:
     bool paintQueued_ = false;
     bool needsPaint_ = true;
     bool focusWhenMapped_ = false;
+    bool reportingFocus_ = false;
     std::vector<xcb_atom_t> appliedStates_;
+    xcb_window_t transientFor_ = XCB_NONE;
     // Click counting.
     xcb_timestamp_t lastPressTime_ = 0;
     int lastPressButton_ = 0;
