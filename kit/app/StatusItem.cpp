@@ -285,7 +285,7 @@ AnyView StatusItem::menuView(const StatusMenu& items, std::size_t level, const s
     }
     return VStack(HorizontalAlignment::leading, 0, std::move(rows))
         .padding(Edges::vertical(), 5)
-        .frame(FrameSpec{kMenuWidth, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Alignment{}})
+        .frame(FrameLimits{kMenuWidth, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Alignment{}})
         .background(ShapeStyle::of(Material::regular), RoundedRectangle(6));
 }
 
