@@ -7,6 +7,10 @@
 #include "kit/dispatch/MainLoop.hpp"
 #include "kit/x11/X11Desktop.hpp"
 
+#include "kit/foundation/FileDefaults.hpp"
+
+#include <unistd.h>
+
 #include <cstdio>
 
 int main() {
@@ -17,15 +21,17 @@ int main() {
     }
     kit::WorkspaceLauncher::install(std::make_shared<kit::DesktopWorkspaceLauncher>());
     kit::Application::shared().setActivationPolicy(kit::ActivationPolicy::accessory);
+    kestrow::KestrowApp app;
     {
-        kestrow::KestrowApp app;
         // SIGINT and SIGTERM quit as the menu's Quit does, so running pins stop cleanly.
         desktop->onTerminationRequest = [](int) { kit::Application::shared().terminate(); };
         app.menuBarExtra()->showStatusButton();
         kit::Application::shared().finishLaunching();
         kit::MainLoop::main().run();
     }
-    kit::WorkspaceLauncher::install(nullptr);
-    desktop->shutdown();
-    return 0;
+    // Defaults are written on every change; the windows and the connection go with the
+    // process, as tearing them down after the loop would outlive the connection.
+    if (auto defaults = kit::standardUserDefaults()) defaults->flush();
+    std::fflush(nullptr);
+    _exit(0);
 }
