@@ -75,6 +75,8 @@ PinControlShelfView shelf(Kind kind, double opacity, CropState crop) {
 
 } // namespace
 
+void writeOnboardingGallery(const std::filesystem::path& dir);
+
 int main(int argc, char** argv) {
     outputDir = argc > 1 ? argv[1] : KESTROW_GALLERY_DIR;
     std::filesystem::create_directories(outputDir);
@@ -134,5 +136,6 @@ int main(int argc, char** argv) {
                                           {{"a", "Small"}, {"b", "Medium"}, {"c", "Large"}}, PickerStyle::segmented)})}),
           {460, 300});
     writeSettingsGallery(outputDir);
+    writeOnboardingGallery(outputDir);
     return 0;
 }
