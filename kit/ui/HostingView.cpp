@@ -267,6 +267,11 @@ void HostingView::keyDown(const Event& event) {
     if (!graph_->keyDown(keyPress(event))) kit::View::keyDown(event);
 }
 
+void HostingView::scrollWheel(const Event& event) {
+    auto keep = shared_from_this();
+    if (!graph_->scrollWheel(localPoint(event), event.scrollingDeltaX, event.scrollingDeltaY)) kit::View::scrollWheel(event);
+}
+
 KeyPress keyPress(const Event& event) {
     KeyPress k;
     const std::string& c = event.charactersIgnoringModifiers.empty() ? event.characters : event.charactersIgnoringModifiers;

@@ -552,6 +552,21 @@ void ViewGraph::mouseExited() {
     dispatchHover({}, false);
 }
 
+bool ViewGraph::scrollWheel(Point p, double dx, double dy) {
+    assertMainThread();
+    auto self = shared_from_this();
+    updateIfNeeded();
+    auto chain = chainAt(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Interaction* i = (*it)->interaction();
+        if (!i || !i->scroll || !i->isEnabled) continue;
+        // The handler may rebuild the tree that holds it.
+        auto handler = i->scroll;
+        if (handler(dx, dy)) return true;
+    }
+    return false;
+}
+
 bool ViewGraph::keyDown(const KeyPress& key) {
     assertMainThread();
     auto self = shared_from_this();

@@ -19,6 +19,8 @@ using namespace kit::ui;
 using namespace kestrow;
 using Kind = CaptureSourceMetadata::Kind;
 
+void writeSettingsGallery(const std::filesystem::path& dir);  // SettingsGallery.cpp
+
 namespace {
 
 std::filesystem::path outputDir;
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
                                    Picker("Size", Binding<std::string>([choice] { return *choice; }, [choice](const std::string& v) { *choice = v; }),
                                           {{"a", "Small"}, {"b", "Medium"}, {"c", "Large"}}, PickerStyle::segmented)})}),
           {460, 300});
+    writeSettingsGallery(outputDir);
     writeOnboardingGallery(outputDir);
     return 0;
 }

@@ -43,6 +43,7 @@ public:
     void mouseEntered(const Event& event) override;
     void mouseExited(const Event& event) override;
     void keyDown(const Event& event) override;
+    void scrollWheel(const Event& event) override;
 
     // While the view is in a window, each open popover is a borderless child window of
     // its own placed against its anchor; without a window popovers draw over the tree.

@@ -49,6 +49,8 @@ struct Interaction {
     std::function<void(bool)> hover;
     // Keys while this node has the focus (it takes it when pressed); true when handled.
     std::function<bool(const std::string& key, unsigned modifiers)> key;
+    // The scroll wheel over this node, in points; true when it took the movement.
+    std::function<bool(double dx, double dy)> scroll;
     bool isEnabled = true;
 };
 

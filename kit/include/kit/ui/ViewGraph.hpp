@@ -103,6 +103,8 @@ public:
     void mouseMoved(Point p);
     void mouseExited();
     bool keyDown(const KeyPress& key);
+    // Offers the wheel to the nodes under the point, innermost first; true when one took it.
+    bool scrollWheel(Point p, double dx, double dy);
 
     // The nodes under a point, outermost first, ending at the node that was hit.
     std::vector<NodePtr> hitChain(Point p) const;
