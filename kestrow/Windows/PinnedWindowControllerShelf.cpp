@@ -77,7 +77,9 @@ void PinnedWindowController::showControlShelf() {
     shelfDismissTask_.cancel();
     shelfDismissTask_ = {};
     if (!panel_ || !panel_->isVisible()) return;
-    auto [frame, below] = controlShelfFrame();
+    ShelfPlacement placement = controlShelfFrame();
+    kit::Rect frame = placement.frame;
+    bool below = placement.appearsBelow;
     if (!controlShelfPanel_->parentWindow()) panel_->addChildWindow(controlShelfPanel_);
     if (isControlShelfVisible_) {
         positionControlShelf(true);
@@ -96,11 +98,11 @@ void PinnedWindowController::showControlShelf() {
     } else {
         std::weak_ptr<PinnedControlShelfPanel> shelf = controlShelfPanel_;
         shelfSlide_ = ShelfSlide{frame, kit::MainLoop::main().now() + kShelfShowSeconds};
-        kit::AnimationContext::runAnimationGroup([shelf, frame](kit::AnimationContext& context) {
+        kit::AnimationContext::runAnimationGroup([shelf, target = frame](kit::AnimationContext& context) {
             context.setDuration(kShelfShowSeconds);
             context.setTimingFunction(kit::TimingFunction::easeOut);
             if (auto s = shelf.lock()) {
-                s->animator().setFrame(frame, true);
+                s->animator().setFrame(target, true);
                 s->animator().setAlphaValue(1);
             }
         });

@@ -73,6 +73,8 @@ PinControlShelfView shelf(Kind kind, double opacity, CropState crop) {
 
 } // namespace
 
+void writeOnboardingGallery(const std::filesystem::path& dir);
+
 int main(int argc, char** argv) {
     outputDir = argc > 1 ? argv[1] : KESTROW_GALLERY_DIR;
     std::filesystem::create_directories(outputDir);
@@ -131,5 +133,6 @@ int main(int argc, char** argv) {
                                    Picker("Size", Binding<std::string>([choice] { return *choice; }, [choice](const std::string& v) { *choice = v; }),
                                           {{"a", "Small"}, {"b", "Medium"}, {"c", "Large"}}, PickerStyle::segmented)})}),
           {460, 300});
+    writeOnboardingGallery(outputDir);
     return 0;
 }

@@ -1,0 +1,128 @@
+#include "App/ApplicationInstallationLocation.hpp"
+#include "App/PermissionSetupGuide.hpp"
+
+#include "OnboardingFixture.hpp"
+
+#include "kit/foundation/FileManager.hpp"
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace location = kestrow::ApplicationInstallationLocation;
+using Code = location::InstallationError::Code;
+
+TEST(ApplicationsFolderTest, InsideMeansTheFolderOrBelowIt) {
+    struct Case {
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"/Applications", true},
+        {"/Applications/Kestrow.app", true},
+        {"/Applications/Tools/Kestrow.app", true},
+        {"/Applications/", true},
+        {"/ApplicationsOld/Kestrow.app", false},
+        {"/home/u/Applications/Kestrow.app", true},
+        {"/home/u/Applications2/Kestrow.app", false},
+        {"/home/u/Downloads/../Applications/Kestrow.app", true},
+        {"/home/u/Downloads/Kestrow.app", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(location::isInApplicationsFolder(c.path, "/home/u"), c.inside) << c.path;
+}
+
+class CopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::MainLoop::main().reset();
+        root = fs::temp_directory_path() / ("kestrow-install-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Downloads/Kestrow.app/bin");
+        std::ofstream(root / "Downloads/Kestrow.app/bin/kestrow") << "exe";
+        fs::create_directories(root / "Applications");
+    }
+    void TearDown() override {
+        fs::remove_all(root);
+        kit::FileManager::defaultManager().setHomeDirectoryForTesting(std::nullopt);
+        kit::FileManager::defaultManager().setApplicationsDirectoriesForTesting(std::nullopt);
+        kit::MainLoop::main().reset();
+    }
+    fs::path root;
+};
+
+TEST_F(CopyTest, CopiesTheBundleAndRefusesWhatItMustNot) {
+    const fs::path app = root / "Downloads/Kestrow.app";
+    auto copied = location::copyApplication(app, root / "Applications/./Kestrow.app");
+    EXPECT_EQ(copied, root / "Applications/Kestrow.app");
+    EXPECT_TRUE(fs::exists(root / "Applications/Kestrow.app/bin/kestrow"));
+
+    struct Case {
+        fs::path source, destination;
+        Code code;
+    } cases[] = {
+        {root / "Downloads/Kestrow", root / "Applications/K.app", Code::invalidApplication},
+        {root / "Downloads/Missing.app", root / "Applications/M.app", Code::invalidApplication},
+        {app, root / "Applications/Kestrow.app", Code::destinationAlreadyExists},
+    };
+    for (const auto& c : cases) {
+        try {
+            location::copyApplication(c.source, c.destination);
+            ADD_FAILURE() << c.source << " copied";
+        } catch (const location::InstallationError& e) {
+            EXPECT_EQ(e.code(), c.code) << c.source;
+        }
+    }
+    // A capital extension is still a bundle; its own place is a success without a copy.
+    fs::rename(app, root / "Downloads/Kestrow.APP");
+    EXPECT_EQ(location::copyApplication(root / "Downloads/Kestrow.APP", root / "Downloads/Kestrow.APP/"), root / "Downloads/Kestrow.APP");
+}
+
+TEST_F(CopyTest, GuideAcceptsOnlyADropOfTheRunningCopy) {
+    const fs::path app = root / "Downloads/Kestrow.app";
+    kit::FileManager::defaultManager().setHomeDirectoryForTesting(root);
+    kit::FileManager::defaultManager().setApplicationsDirectoriesForTesting(std::vector<fs::path>{root / "Applications"});
+    kestrow::PermissionSetupGuide guide(app, nullptr, nullptr);
+    EXPECT_EQ(guide.installationFolderForDrop({root / "Other.app", app}), root / "Applications");
+    EXPECT_EQ(guide.installationFolderForDrop({root / "Other.app"}), std::nullopt);
+    kit::FileManager::defaultManager().setApplicationsDirectoriesForTesting(std::vector<fs::path>{});
+    EXPECT_EQ(guide.installationFolderForDrop({app}), std::nullopt);
+
+    kestrow::PermissionSetupGuide installed(root / "Applications/Kestrow.app", nullptr, nullptr);
+    kit::FileManager::defaultManager().setApplicationsDirectoriesForTesting(std::vector<fs::path>{root / "Applications"});
+    EXPECT_EQ(installed.installationFolderForDrop({root / "Applications/Kestrow.app"}), std::nullopt);
+}
+
+TEST_F(CopyTest, InstallationResultCarriesTheMessageToShow) {
+    kestrow::PermissionSetupGuide guide(root / "Downloads/Kestrow.app", nullptr, nullptr);
+    auto ok = guide.completeInstallation(root / "Applications/Kestrow.app");
+    EXPECT_EQ(ok.installedApplicationURL, root / "Applications/Kestrow.app");
+    EXPECT_EQ(ok.installationMessage, kestrow::PermissionSetupGuide::successMessage);
+    auto again = guide.completeInstallation(root / "Applications/Kestrow.app");
+    EXPECT_EQ(again.installedApplicationURL, std::nullopt);
+    EXPECT_EQ(again.installationMessage, location::InstallationError::description(Code::destinationAlreadyExists));
+    // A file system failure shows the system's text.
+    auto failed = guide.completeInstallation(root / "Missing/Deeper/Kestrow.app");
+    EXPECT_EQ(failed.installedApplicationURL, std::nullopt);
+    EXPECT_FALSE(failed.installationMessage.empty());
+}
+
+TEST_F(CopyTest, GuideShowsInstalledStatusOrTheDropArea) {
+    kit::FileManager::defaultManager().setHomeDirectoryForTesting(root);
+    auto hostGuide = [](const fs::path& app) {
+        auto g = kit::ui::ViewGraph::create();
+        g->setRoot(kit::ui::AnyView(kestrow::PermissionSetupGuide(app, nullptr, nullptr)));
+        g->setSize({500, 300});
+        kit::ui::Inspector(g).flush();
+        return g;
+    };
+    kit::ui::Inspector outside(hostGuide(root / "Downloads/Kestrow.app"));
+    EXPECT_TRUE(outside.hasText(kestrow::PermissionSetupGuide::outsideExplanation));
+    EXPECT_TRUE(outside.hasText("Drop Kestrow here"));
+    kit::ui::Inspector inside(hostGuide(root / "Applications/Kestrow.app"));
+    EXPECT_TRUE(inside.hasText(kestrow::PermissionSetupGuide::installedExplanation));
+    EXPECT_TRUE(inside.hasText("Installed in Applications"));
+    EXPECT_TRUE(inside.hasText("Show in Finder"));
+    EXPECT_FALSE(inside.findLabel("Applications installation drop area"));
+}
+
+} // namespace
