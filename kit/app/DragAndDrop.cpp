@@ -25,4 +25,25 @@ std::shared_ptr<DropTarget> DragManager::target(const std::string& name) const {
     return nullptr;
 }
 
+void DragManager::beginDraggingSession(std::vector<DraggingItem> items, std::weak_ptr<DraggingSource> source) {
+    assertMainThread();
+    session_ = Session{std::move(items), std::move(source)};
+    ++sessionsBegun_;
+}
+
+const std::vector<DraggingItem>& DragManager::draggedItems() const {
+    static const std::vector<DraggingItem> none;
+    return session_ ? session_->items : none;
+}
+
+std::shared_ptr<DraggingSource> DragManager::draggingSource() const { return session_ ? session_->source.lock() : nullptr; }
+
+void DragManager::endDraggingSession() {
+    assertMainThread();
+    if (!session_) return;
+    auto source = session_->source.lock();
+    session_.reset();
+    if (source) source->draggingSessionEnded();
+}
+
 } // namespace kit

@@ -1,3 +1,4 @@
+#include "App/ApplicationFileDragSource.hpp"
 #include "App/ApplicationInstallationLocation.hpp"
 #include "App/PermissionSetupGuide.hpp"
 
@@ -217,6 +218,35 @@ TEST_F(InstallFlowTest, FailedCopyOffersOnlyOKAndCancelChangesNothing) {
     EXPECT_EQ(alerts.alerts()[0].informativeText, location::InstallationError::description(Code::destinationAlreadyExists));
     EXPECT_EQ(alerts.alerts()[0].buttons.size(), 1u);
     EXPECT_TRUE(viewer->selections.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ApplicationDragSourceTest, OneDragPerGestureOfferingOnlyACopy) {
+    kit::MainLoop::main().reset();
+    auto& drags = kit::DragManager::shared();
+    auto view = std::make_shared<kestrow::ApplicationFileDragSourceNSView>("/home/u/Kestrow.app");
+    view->setFrame({0, 0, 62, 64});
+    EXPECT_TRUE(view->acceptsFirstMouse({}));
+    const int before = drags.sessionsBegun();
+    view->mouseDown({});
+    for (int i = 0; i < 3; ++i) view->mouseDragged({});
+    EXPECT_EQ(drags.sessionsBegun(), before + 1);
+    ASSERT_EQ(drags.draggedItems().size(), 1u);
+    EXPECT_EQ(drags.draggedItems()[0].url, "/home/u/Kestrow.app");
+    EXPECT_EQ(drags.draggedItems()[0].draggingFrame, (kit::Rect{-1, 0, 64, 64}));
+    EXPECT_EQ(drags.draggingSource()->draggingSourceOperationMask(true), kit::drag_operation::copy);
+    EXPECT_EQ(drags.draggingSource()->draggingSourceOperationMask(false), kit::drag_operation::copy);
+    drags.endDraggingSession();
+    EXPECT_FALSE(view->isDragging);
+    // The next gesture starts another drag.
+    view->mouseDown({});
+    view->mouseDragged({});
+    EXPECT_EQ(drags.sessionsBegun(), before + 2);
+    drags.endDraggingSession();
+    kit::MainLoop::main().reset();
 }
 
 } // namespace

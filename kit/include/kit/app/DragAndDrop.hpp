@@ -3,9 +3,12 @@
 // is on screen; the manager holds targets weakly and finds them by name for the backend
 // (or the simulated user) that carries the drag.
 
+#include "kit/base/Geometry.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +22,37 @@ struct DropTarget {
     std::function<bool(const std::vector<std::filesystem::path>&)> performDrop;
 };
 
+namespace drag_operation {
+inline constexpr unsigned none = 0;
+inline constexpr unsigned copy = 1;
+} // namespace drag_operation
+
+// One dragged file: its URL on the pasteboard and the image shown under the pointer.
+struct DraggingItem {
+    std::filesystem::path url;
+    Rect draggingFrame;  // in the source view
+    std::string imagePath;  // the file whose icon is drawn
+};
+
+class DraggingSource {
+public:
+    virtual ~DraggingSource() = default;
+    virtual unsigned draggingSourceOperationMask(bool withinApplication) const = 0;
+    virtual void draggingSessionEnded() {}
+};
+
 class DragManager {
 public:
     static DragManager& shared();
+
+    // Starts carrying `items` for `source` (held weakly) until endDraggingSession().
+    void beginDraggingSession(std::vector<DraggingItem> items, std::weak_ptr<DraggingSource> source);
+    bool isDragging() const { return session_.has_value(); }
+    const std::vector<DraggingItem>& draggedItems() const;
+    std::shared_ptr<DraggingSource> draggingSource() const;
+    int sessionsBegun() const { return sessionsBegun_; }
+    // Ends the drag and tells its source.
+    void endDraggingSession();
 
     // Registering the same target again does nothing.
     void registerDropTarget(const std::shared_ptr<DropTarget>& target);
@@ -30,6 +61,12 @@ public:
 
 private:
     DragManager() = default;
+    struct Session {
+        std::vector<DraggingItem> items;
+        std::weak_ptr<DraggingSource> source;
+    };
+    std::optional<Session> session_;
+    int sessionsBegun_ = 0;
     mutable std::vector<std::weak_ptr<DropTarget>> targets_;
 };
 
