@@ -76,7 +76,7 @@ AnyView CameraSetupView::body(Scope& scope) const {
     auto manager = permissionManager_;
     auto onComplete = onComplete_;
 
-    FrameSpec messageWidth;
+    FrameLimits messageWidth;
     messageWidth.maxWidth = 420;
     AnyView status = HStack(VerticalAlignment::center, 9,
                             {Circle().fill(statusColor(state)).frame(9, 9),

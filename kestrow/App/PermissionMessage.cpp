@@ -13,7 +13,7 @@ AnyView permissionBadge(const std::string& symbol, kit::Color color, double diam
 }
 
 AnyView PermissionMessage::body() const {
-    FrameSpec messageWidth;
+    FrameLimits messageWidth;
     messageWidth.maxWidth = 390;
     return VStack(HorizontalAlignment::center, 18,
                   {permissionBadge(icon, iconColor, 76, 36, 0.22),

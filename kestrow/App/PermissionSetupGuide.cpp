@@ -120,7 +120,7 @@ AnyView PermissionSetupGuide::dropTarget(bool targeted) const {
     StrokeStyle dash;
     dash.dash = {5, 4};
     dash.lineWidth = targeted ? 1.5 : 0.5;
-    FrameSpec fill;
+    FrameLimits fill;
     fill.maxWidth = infinity;
     fill.minHeight = 58;
     fill.alignment = Alignment::leading();
@@ -171,7 +171,7 @@ AnyView PermissionSetupGuide::body(Scope& scope) const {
                              .fixedSize()});
     }
     auto shape = RoundedRectangle(12, CornerStyle::continuous);
-    FrameSpec width;
+    FrameLimits width;
     width.maxWidth = 470;
     return VStack(HorizontalAlignment::leading, 12,
                   {Label("Can’t see Kestrow in the list?", "plus.app").font(Font::headline()),

@@ -14,7 +14,7 @@ AnyView PrivacyPromiseList::body() const {
                 .foregroundStyle(ShapeStyle::secondary())
                 .tint(colors::green);
         });
-    FrameSpec width;
+    FrameLimits width;
     width.maxWidth = 380;
     width.alignment = Alignment::leading();
     kit::EdgeInsets insets{13, 16, 13, 16};

@@ -37,8 +37,8 @@ const char* pageName(Page page) {
 
 namespace {
 
-FrameSpec maxWidth(double width) {
-    FrameSpec f;
+FrameLimits maxWidth(double width) {
+    FrameLimits f;
     f.maxWidth = width;
     return f;
 }
@@ -123,7 +123,7 @@ std::function<void()> WelcomeView::enableAccess(const State<Page>& page) const {
 }
 
 AnyView WelcomeView::welcomePage(const State<Page>& page) const {
-    FrameSpec labelWidth;
+    FrameLimits labelWidth;
     labelWidth.minWidth = 112;
     AnyView badge = HStack(VerticalAlignment::center, 8,
                            {applicationIcon(26), Text("Welcome to Kestrow").font(Font{13, Weight::semibold, FontDesign::rounded})})

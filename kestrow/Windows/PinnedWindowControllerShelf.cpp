@@ -77,7 +77,9 @@ void PinnedWindowController::showControlShelf() {
     shelfDismissTask_.cancel();
     shelfDismissTask_ = {};
     if (!panel_ || !panel_->isVisible()) return;
-    auto [frame, below] = controlShelfFrame();
+    ShelfPlacement placement = controlShelfFrame();
+    kit::Rect frame = placement.frame;
+    bool below = placement.appearsBelow;
     if (!controlShelfPanel_->parentWindow()) panel_->addChildWindow(controlShelfPanel_);
     if (isControlShelfVisible_) {
         positionControlShelf(true);

@@ -250,7 +250,7 @@ struct MenuList {
             }
             auto action = item.action;
             auto presented = isPresented;
-            rows.push_back(Button(HStack({Text(item.title), Spacer()}).padding(Edges::horizontal(), 6).frame(FrameSpec{160, {}, infinity, {}, {}, {}, Alignment::leading()}),
+            rows.push_back(Button(HStack({Text(item.title), Spacer()}).padding(Edges::horizontal(), 6).frame(FrameLimits{160, {}, infinity, {}, {}, {}, Alignment::leading()}),
                                   item.role, [action, presented] {
                                       presented.set(false);
                                       action();
@@ -342,7 +342,7 @@ AnyView Section(Views rows) {
     }
     return VStack(HorizontalAlignment::leading, 4, separated)
         .padding(10)
-        .frame(FrameSpec{{}, {}, infinity, {}, {}, {}, Alignment::leading()})
+        .frame(FrameLimits{{}, {}, infinity, {}, {}, {}, Alignment::leading()})
         .background(ShapeStyle(Color::white(0, 0.03)), RoundedRectangle(8, CornerStyle::continuous))
         .overlay(RoundedRectangle(8, CornerStyle::continuous).stroke(Color::white(0, 0.08), 0.5));
 }

@@ -98,6 +98,12 @@ AnyView shapeView(Shape shape, std::optional<ShapeStyle> style, std::optional<St
         n->foreground = ctx.env.foreground;
         n->style = style ? *style : (ctx.env.foregroundStyle ? *ctx.env.foregroundStyle : ShapeStyle(ctx.env.foreground));
         n->stroke = stroke;
+        if (n->style.kind == ShapeStyle::Kind::color) {
+            Color c = n->style.resolve(n->foreground);
+            const double parts[] = {c.red, c.green, c.blue, c.alpha};
+            for (int i = 0; i < 4; ++i)
+                n->animatedColor[i] = ctx.graph->animatedValue(ctx.path + "#color" + std::to_string(i), parts[i], ctx.animation);
+        }
         return n;
     });
 }
@@ -117,7 +123,7 @@ AnyView Text(const std::string& key) { return TextVerbatim(key); }
 AnyView TextVerbatim(const std::string& text) {
     return make([text](BuildContext& ctx) {
         auto n = node<TextNode>(ctx);
-        n->spec = {text, ctx.env.resolvedFont(), ctx.env.lineLimit, ctx.env.multilineTextAlignment, ctx.env.monospacedDigit,
+        n->run = {text, ctx.env.resolvedFont(), ctx.env.lineLimit, ctx.env.multilineTextAlignment, ctx.env.monospacedDigit,
                    ctx.env.tracking};
         n->color = ctx.env.foreground;
         return n;
@@ -283,27 +289,35 @@ AnyView AnyView::padding(EdgeInsets insets) const {
 }
 
 AnyView AnyView::frame(std::optional<double> width, std::optional<double> height, Alignment alignment) const {
-    FrameSpec spec;
-    spec.minWidth = spec.idealWidth = spec.maxWidth = width;
-    spec.minHeight = spec.idealHeight = spec.maxHeight = height;
-    spec.alignment = alignment;
-    return frame(spec);
+    FrameLimits limits;
+    limits.minWidth = limits.idealWidth = limits.maxWidth = width;
+    limits.minHeight = limits.idealHeight = limits.maxHeight = height;
+    limits.alignment = alignment;
+    AnyView self = *this;
+    return make([self, limits, width, height](BuildContext& ctx) {
+        auto n = wrap<FrameNode>(ctx, self);
+        n->limits = limits;
+        n->graph = ctx.graph;
+        if (width) n->width = ctx.graph->animatedValue(ctx.path + "#width", *width, ctx.animation, true);
+        if (height) n->height = ctx.graph->animatedValue(ctx.path + "#height", *height, ctx.animation, true);
+        return n;
+    });
 }
 
-AnyView AnyView::frame(FrameSpec spec) const {
+AnyView AnyView::frame(FrameLimits limits) const {
     AnyView self = *this;
-    return make([self, spec](BuildContext& ctx) {
+    return make([self, limits](BuildContext& ctx) {
         auto n = wrap<FrameNode>(ctx, self);
-        n->spec = spec;
+        n->limits = limits;
         return n;
     });
 }
 
 AnyView AnyView::frameMax(Alignment alignment) const {
-    FrameSpec spec;
-    spec.maxWidth = spec.maxHeight = infinity;
-    spec.alignment = alignment;
-    return frame(spec);
+    FrameLimits limits;
+    limits.maxWidth = limits.maxHeight = infinity;
+    limits.alignment = alignment;
+    return frame(limits);
 }
 
 AnyView AnyView::fixedSize(bool horizontal, bool vertical) const {
@@ -431,7 +445,7 @@ AnyView AnyView::shadow(Color color, double radius, double x, double y) const {
     AnyView self = *this;
     return make([=](BuildContext& ctx) {
         auto n = wrap<EffectNode>(ctx, self);
-        n->shadow = EffectNode::ShadowSpec{color, radius, x, y};
+        n->shadow = EffectNode::ShadowStyle{color, radius, x, y};
         return n;
     });
 }

@@ -57,9 +57,12 @@ void setSourceStyle(cairo_t* cr, const ShapeStyle& style, Color foreground, cons
 
 // ---- leaves ----
 
-Size TextNode::sizeThatFits(const ProposedSize& p) { return measureText(spec, p.width); }
+Size TextNode::sizeThatFits(const ProposedSize& p) {
+    // Only the width matters to text.
+    return cache.get({p.width, std::nullopt}, [&] { return measureText(run, p.width); });
+}
 
-void TextNode::draw(cairo_t* cr, DrawContext&) const { drawText(cr, spec, frame, color); }
+void TextNode::draw(cairo_t* cr, DrawContext&) const { drawText(cr, run, frame, color); }
 
 Size ImageNode::sizeThatFits(const ProposedSize&) {
     double side = std::round(pointSize * 1.2);
@@ -102,7 +105,9 @@ void ShapeNode::draw(cairo_t* cr, DrawContext& dc) const {
     cairo_new_path(cr);
     shape.addPath(cr, frame);
     ShapeStyle s = style;
-    if (alpha) s = s.withOpacity(alpha->value(dc.now));
+    if (animatedColor[0])
+        s = ShapeStyle(Color{animatedColor[0]->value(dc.now), animatedColor[1]->value(dc.now), animatedColor[2]->value(dc.now),
+                             animatedColor[3]->value(dc.now)});
     setSourceStyle(cr, s, foreground, frame);
     if (stroke) {
         cairo_set_line_width(cr, stroke->lineWidth);
@@ -157,6 +162,14 @@ ProposedSize make(Axis a, std::optional<double> main, std::optional<double> cros
 } // namespace
 
 std::vector<Size> StackNode::sizes(const ProposedSize& p) {
+    for (const auto& [q, s] : sizeCache_)
+        if (q == p) return s;
+    auto s = computeSizes(p);
+    sizeCache_.emplace_back(p, s);
+    return s;
+}
+
+std::vector<Size> StackNode::computeSizes(const ProposedSize& p) {
     std::vector<Size> result(children.size());
     std::vector<std::size_t> live;
     for (std::size_t i = 0; i < children.size(); ++i)
@@ -260,7 +273,15 @@ bool ZStackNode::isEmpty() const {
 
 // ---- frames and wrappers ----
 
-ProposedSize FrameNode::childProposal(const ProposedSize& p) const {
+FrameLimits FrameNode::current() const {
+    FrameLimits s = limits;
+    double t = graph ? graph->now() : 0;
+    if (width) s.minWidth = s.idealWidth = s.maxWidth = width->value(t);
+    if (height) s.minHeight = s.idealHeight = s.maxHeight = height->value(t);
+    return s;
+}
+
+ProposedSize FrameNode::childProposal(const FrameLimits& limits, const ProposedSize& p) const {
     auto dim = [](std::optional<double> v, std::optional<double> lo, std::optional<double> ideal,
                   std::optional<double> hi) -> std::optional<double> {
         if (!v) return ideal;
@@ -269,12 +290,13 @@ ProposedSize FrameNode::childProposal(const ProposedSize& p) const {
         if (lo) r = std::max(r, *lo);
         return r;
     };
-    return {dim(p.width, spec.minWidth, spec.idealWidth, spec.maxWidth),
-            dim(p.height, spec.minHeight, spec.idealHeight, spec.maxHeight)};
+    return {dim(p.width, limits.minWidth, limits.idealWidth, limits.maxWidth),
+            dim(p.height, limits.minHeight, limits.idealHeight, limits.maxHeight)};
 }
 
 Size FrameNode::sizeThatFits(const ProposedSize& p) {
-    Size child = children[0]->sizeThatFits(childProposal(p));
+    FrameLimits limits = current();
+    Size child = children[0]->sizeThatFits(childProposal(limits, p));
     auto dim = [](std::optional<double> proposed, double c, std::optional<double> lo, std::optional<double> ideal,
                   std::optional<double> hi) {
         if (!lo && !hi) return c;
@@ -283,14 +305,15 @@ Size FrameNode::sizeThatFits(const ProposedSize& p) {
         if (lo) return pv < c ? std::max(pv, *lo) : std::max(c, *lo);
         return pv > c ? std::min(pv, *hi) : std::min(c, *hi);
     };
-    return {dim(p.width, child.width, spec.minWidth, spec.idealWidth, spec.maxWidth),
-            dim(p.height, child.height, spec.minHeight, spec.idealHeight, spec.maxHeight)};
+    return {dim(p.width, child.width, limits.minWidth, limits.idealWidth, limits.maxWidth),
+            dim(p.height, child.height, limits.minHeight, limits.idealHeight, limits.maxHeight)};
 }
 
 void FrameNode::place(const Rect& rect) {
     frame = rect;
-    Size child = children[0]->sizeThatFits(childProposal(ProposedSize::of(rect.size)));
-    children[0]->place(spec.alignment.place(child, rect));
+    FrameLimits limits = current();
+    Size child = children[0]->sizeThatFits(childProposal(limits, ProposedSize::of(rect.size)));
+    children[0]->place(limits.alignment.place(child, rect));
 }
 
 Size PaddingNode::sizeThatFits(const ProposedSize& p) {

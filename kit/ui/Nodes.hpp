@@ -6,6 +6,7 @@
 #include "kit/ui/View.hpp"
 #include "kit/ui/ViewGraph.hpp"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,15 +24,37 @@ public:
     std::string kind() const override { return "Empty"; }
 };
 
+// Sizes a node already worked out for a proposal during this layout (nodes do not change
+// between layouts, so the answers hold for the node's life).
+class SizeCache {
+public:
+    template <typename F>
+    Size get(const ProposedSize& p, F&& compute) {
+        for (const auto& [q, s] : entries_)
+            if (q == p) return s;
+        Size s = compute();
+        entries_.emplace_back(p, s);
+        return s;
+    }
+
+private:
+    std::vector<std::pair<ProposedSize, Size>> entries_;
+
+public:
+    void clear() { entries_.clear(); }
+};
+
 class TextNode final : public Node {
 public:
-    TextSpec spec;
+    TextRun run;
     Color color;
     Size sizeThatFits(const ProposedSize& p) override;
+    void invalidateLayout() override { cache.clear(); }
+    SizeCache cache;
     void draw(cairo_t* cr, DrawContext& dc) const override;
     bool hitsOwnContent(Point p) const override { return frame.contains(p); }
     std::string kind() const override { return "Text"; }
-    std::string text() const override { return spec.text; }
+    std::string text() const override { return run.text; }
     std::optional<Color> drawnColor() const override { return color; }
 };
 
@@ -64,7 +87,8 @@ public:
     ShapeStyle style;
     Color foreground;
     std::optional<StrokeStyle> stroke;
-    std::shared_ptr<AnimatedValue> alpha;  // animated fill alpha multiplier, if any
+    // A plain colour moving to its new value, component by component.
+    std::array<std::shared_ptr<AnimatedValue>, 4> animatedColor;
     Size sizeThatFits(const ProposedSize& p) override;
     void draw(cairo_t* cr, DrawContext& dc) const override;
     bool hitsOwnContent(Point p) const override;
@@ -98,9 +122,15 @@ public:
     Size sizeThatFits(const ProposedSize& p) override;
     void place(const Rect& rect) override;
     std::string kind() const override { return axis == Axis::vertical ? "VStack" : "HStack"; }
+    void invalidateLayout() override {
+        sizeCache_.clear();
+        Node::invalidateLayout();
+    }
 
 private:
     std::vector<Size> sizes(const ProposedSize& p);
+    std::vector<Size> computeSizes(const ProposedSize& p);
+    std::vector<std::pair<ProposedSize, std::vector<Size>>> sizeCache_;
 };
 
 class ZStackNode final : public Node {
@@ -115,13 +145,17 @@ public:
 
 class FrameNode final : public Node {
 public:
-    FrameSpec spec;
+    FrameLimits limits;
+    // Fixed frames whose sides move with an animation.
+    std::shared_ptr<AnimatedValue> width, height;
+    ViewGraph* graph = nullptr;
     Size sizeThatFits(const ProposedSize& p) override;
     void place(const Rect& rect) override;
     std::string kind() const override { return "Frame"; }
 
 private:
-    ProposedSize childProposal(const ProposedSize& p) const;
+    FrameLimits current() const;
+    ProposedSize childProposal(const FrameLimits& limits, const ProposedSize& p) const;
 };
 
 class PaddingNode final : public Node {
@@ -189,11 +223,11 @@ public:
     // A move transition: the fraction of its own size the subtree is shifted towards `moveEdge`.
     std::shared_ptr<AnimatedValue> moveFraction;
     Edge moveEdge = Edge::leading;
-    struct ShadowSpec {
+    struct ShadowStyle {
         Color color;
         double radius = 0, x = 0, y = 0;
     };
-    std::optional<ShadowSpec> shadow;
+    std::optional<ShadowStyle> shadow;
     std::optional<Shape> clip;
     bool clipAntialiased = true;
     std::optional<Shape> contentShape;

@@ -4,9 +4,9 @@
 
 namespace kit::ui {
 
-AnyView Representable(RepresentableSpec spec) {
+AnyView Representable(RepresentableHooks hooks) {
     struct E final : Element {
-        RepresentableSpec spec;
+        RepresentableHooks hooks;
         NodePtr build(BuildContext& ctx) const override {
             auto n = std::make_shared<RepresentableNode>();
             n->identity = ctx.path;
@@ -14,20 +14,20 @@ AnyView Representable(RepresentableSpec spec) {
             n->graph = ctx.graph;
             EmbeddedSlot& slot = ctx.graph->embeddedSlot(ctx.path);
             if (!slot.object) {
-                std::shared_ptr<kit::View> view = spec.make ? spec.make() : nullptr;
+                std::shared_ptr<kit::View> view = hooks.make ? hooks.make() : nullptr;
                 if (!view) return n;
                 slot.object = view;
-                auto dismantle = spec.dismantle;
+                auto dismantle = hooks.dismantle;
                 slot.dismantle = [dismantle, view] {
                     if (dismantle) dismantle(*view);
                 };
             }
-            if (spec.update) spec.update(*std::static_pointer_cast<kit::View>(slot.object));
+            if (hooks.update) hooks.update(*std::static_pointer_cast<kit::View>(slot.object));
             return n;
         }
     };
     auto e = std::make_shared<E>();
-    e->spec = std::move(spec);
+    e->hooks = std::move(hooks);
     return AnyView(e);
 }
 

@@ -42,23 +42,23 @@ struct LayoutDeleter {
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
-LayoutPtr makeLayout(const TextSpec& spec, std::optional<double> width) {
+LayoutPtr makeLayout(const TextRun& run, std::optional<double> width) {
     LayoutPtr layout(pango_layout_new(sharedContext()));
     PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, spec.font.design == FontDesign::monospaced ? "Monospace" : "Sans");
-    pango_font_description_set_weight(desc, pangoWeight(spec.font.weight));
-    pango_font_description_set_absolute_size(desc, spec.font.size * PANGO_SCALE);
+    pango_font_description_set_family(desc, run.font.design == FontDesign::monospaced ? "Monospace" : "Sans");
+    pango_font_description_set_weight(desc, pangoWeight(run.font.weight));
+    pango_font_description_set_absolute_size(desc, run.font.size * PANGO_SCALE);
     pango_layout_set_font_description(layout.get(), desc);
     pango_font_description_free(desc);
-    if (spec.monospacedDigit || spec.tracking != 0) {
+    if (run.monospacedDigit || run.tracking != 0) {
         PangoAttrList* attrs = pango_attr_list_new();
-        if (spec.monospacedDigit) pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum"));
-        if (spec.tracking != 0) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(spec.tracking * PANGO_SCALE)));
+        if (run.monospacedDigit) pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum"));
+        if (run.tracking != 0) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(run.tracking * PANGO_SCALE)));
         pango_layout_set_attributes(layout.get(), attrs);
         pango_attr_list_unref(attrs);
     }
-    pango_layout_set_text(layout.get(), spec.text.c_str(), static_cast<int>(spec.text.size()));
-    switch (spec.alignment) {
+    pango_layout_set_text(layout.get(), run.text.c_str(), static_cast<int>(run.text.size()));
+    switch (run.alignment) {
     case TextAlignment::leading: pango_layout_set_alignment(layout.get(), PANGO_ALIGN_LEFT); break;
     case TextAlignment::center: pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER); break;
     case TextAlignment::trailing: pango_layout_set_alignment(layout.get(), PANGO_ALIGN_RIGHT); break;
@@ -66,9 +66,9 @@ LayoutPtr makeLayout(const TextSpec& spec, std::optional<double> width) {
     if (width && std::isfinite(*width)) {
         pango_layout_set_width(layout.get(), static_cast<int>(std::max(0.0, *width) * PANGO_SCALE));
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-        if (spec.lineLimit) {
+        if (run.lineLimit) {
             pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
-            pango_layout_set_height(layout.get(), -std::max(1, *spec.lineLimit));
+            pango_layout_set_height(layout.get(), -std::max(1, *run.lineLimit));
         }
     }
     return layout;
@@ -82,22 +82,22 @@ Size extents(PangoLayout* layout) {
 
 } // namespace
 
-Size measureText(const TextSpec& spec, std::optional<double> width) {
-    if (spec.text.empty()) return {0, 0};
-    Size ideal = extents(makeLayout(spec, std::nullopt).get());
+Size measureText(const TextRun& run, std::optional<double> width) {
+    if (run.text.empty()) return {0, 0};
+    Size ideal = extents(makeLayout(run, std::nullopt).get());
     if (!width || !std::isfinite(*width) || ideal.width <= *width) {
-        if (!spec.lineLimit || !width) return ideal;
+        if (!run.lineLimit || !width) return ideal;
     }
-    Size wrapped = extents(makeLayout(spec, width).get());
+    Size wrapped = extents(makeLayout(run, width).get());
     return {std::min(wrapped.width, *width), wrapped.height};
 }
 
-void drawText(cairo_t* cr, const TextSpec& spec, const Rect& rect, Color color) {
-    if (spec.text.empty()) return;
-    Size ideal = extents(makeLayout(spec, std::nullopt).get());
+void drawText(cairo_t* cr, const TextRun& run, const Rect& rect, Color color) {
+    if (run.text.empty()) return;
+    Size ideal = extents(makeLayout(run, std::nullopt).get());
     std::optional<double> width;
-    if (ideal.width > rect.width() + 0.5 || spec.alignment != TextAlignment::leading) width = rect.width();
-    LayoutPtr layout = makeLayout(spec, width);
+    if (ideal.width > rect.width() + 0.5 || run.alignment != TextAlignment::leading) width = rect.width();
+    LayoutPtr layout = makeLayout(run, width);
     cairo_save(cr);
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
     cairo_move_to(cr, rect.minX(), rect.minY());

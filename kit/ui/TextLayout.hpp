@@ -12,7 +12,7 @@
 
 namespace kit::ui {
 
-struct TextSpec {
+struct TextRun {
     std::string text;
     Font font;
     std::optional<int> lineLimit;
@@ -21,7 +21,7 @@ struct TextSpec {
     double tracking = 0;
 };
 
-Size measureText(const TextSpec& spec, std::optional<double> width);
-void drawText(cairo_t* cr, const TextSpec& spec, const Rect& rect, Color color);
+Size measureText(const TextRun& run, std::optional<double> width);
+void drawText(cairo_t* cr, const TextRun& run, const Rect& rect, Color color);
 
 } // namespace kit::ui

@@ -233,9 +233,30 @@ void ViewGraph::scheduleTick() {
         auto self = weak.lock();
         if (!self) return;
         self->tickScheduled_ = false;
+        // One more layout once the frames stopped, so they end exactly where they go.
+        bool moving = self->hasRunningLayoutAnimations();
+        if (moving || self->layoutWasMoving_) self->relayout();
+        self->layoutWasMoving_ = moving;
         if (self->onNeedsDisplay) self->onNeedsDisplay();
         self->scheduleTick();
     });
+}
+
+bool ViewGraph::hasRunningLayoutAnimations() const {
+    double t = now();
+    return std::any_of(tracks_.begin(), tracks_.end(),
+                       [t](const auto& kv) { return kv.second.affectsLayout && kv.second.value->isRunning(t); });
+}
+
+void ViewGraph::relayout() {
+    if (!root_ || updating_ || needsUpdate_) return;
+    auto self = shared_from_this();
+    updating_ = true;
+    root_->invalidateLayout();
+    pendingPresentations_.clear();
+    for (const auto& p : presentations_) pendingPresentations_.push_back(p);
+    layout();
+    updating_ = false;
 }
 
 // ---- build-time services ----
@@ -274,9 +295,10 @@ bool ViewGraph::valueChanged(const std::string& key, const std::any& value, cons
 }
 
 std::shared_ptr<AnimatedValue> ViewGraph::animatedValue(const std::string& key, double target,
-                                                        const std::optional<Animation>& animation) {
+                                                        const std::optional<Animation>& animation, bool affectsLayout) {
     auto& t = tracks_[key];
     t.generation = generation_;
+    t.affectsLayout = affectsLayout;
     double at = now();
     if (!t.value) {
         t.value = std::make_shared<AnimatedValue>();
@@ -290,7 +312,8 @@ std::shared_ptr<AnimatedValue> ViewGraph::animatedValue(const std::string& key, 
 }
 
 bool ViewGraph::isNewIdentity(const std::string& key) {
-    identities_.insert(key);
+    // A second look in the same pass (a layout with moving frames) is not an arrival.
+    if (!identities_.insert(key).second) return false;
     return !previousIdentities_.count(key);
 }
 
@@ -427,11 +450,13 @@ bool ViewGraph::mouseDown(Point p, int clickCount) {
         }
     }
     if (chain.empty()) return false;
+    bool claimed = false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Interaction* i = (*it)->interaction();
         if (!i) continue;
         bool exclusive = i->tap || std::any_of(i->drags.begin(), i->drags.end(), [](const auto& d) { return !d.second; });
         if (!exclusive) continue;
+        claimed = true;  // a disabled control still keeps the press from what lies behind
         if (i->isEnabled) {
             if (i->tap && (i->tapCount <= 1 || clickCount >= i->tapCount)) gestures_.push_back(std::make_shared<Gesture>(Gesture{*it, nullptr, i->tap, p}));
             for (auto& [d, simultaneous] : i->drags)
@@ -452,7 +477,8 @@ bool ViewGraph::mouseDown(Point p, int clickCount) {
             if (g->drag->onChanged) g->drag->onChanged(dragValue(g->node, g->start, p));
         }
     }
-    return true;
+    // A press no gesture took goes on to whoever is behind the tree (a window drag).
+    return claimed || !active.empty();
 }
 
 void ViewGraph::mouseDragged(Point p) {

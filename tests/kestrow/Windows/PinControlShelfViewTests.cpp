@@ -222,3 +222,34 @@ TEST(PinSessionOpacityTest, PresetsAndClamp) {
 
 } // namespace
 } // namespace kestrow::testing
+
+#include "kit/ui/HostingView.hpp"
+
+namespace kestrow::testing {
+namespace {
+
+TEST_F(ShelfTest, KeepVisibleReportMayLayOutTheHostAgainAtOnce) {
+    auto v = shelf();
+    std::shared_ptr<kit::ui::HostingView> host;
+    std::vector<kit::Size> fitted;
+    v.onKeepsVisibleChange = [&](bool shown) {
+        keeps.push_back(shown);
+        // What the shelf's controller does: re-decide the shelf, measuring it right away.
+        host->layoutSubtreeIfNeeded();
+        fitted.push_back(host->fittingSize());
+        host->setRootView(AnyView(shelf()));
+        fitted.push_back(host->fittingSize());
+    };
+    host = std::make_shared<kit::ui::HostingView>(AnyView(v), kit::Rect(0, 0, 380, 300));
+    host->layoutSubtreeIfNeeded();
+    kit::ui::Inspector in(host->graphPtr());
+    kit::Size size = host->fittingSize();
+    in.tap(in.findSymbol("circle.lefthalf.filled"));
+    ASSERT_EQ(keeps, (std::vector<bool>{true}));
+    EXPECT_EQ(fitted, (std::vector<kit::Size>{size, size}));
+    // The new root kept the shelf's state: the popover is still open.
+    EXPECT_TRUE(in.findLabel("Continuous opacity"));
+}
+
+} // namespace
+} // namespace kestrow::testing

@@ -357,3 +357,54 @@ TEST_F(HostingWindowTest, TooltipsShowAfterTheDelayBelowThePointer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostingWindowTest, PressesNoGestureTakesFallThroughToTheWindow) {
+    kit::sim::SimDesktop desktop;
+    auto window = kit::Window::make({100, 100, 200, 100}, kit::style_mask::borderless);
+    window->setMovableByWindowBackground(true);
+    int presses = 0;
+    auto host = std::make_shared<HostingView>(
+        HStack(VerticalAlignment::center, 0, {ColorView(Color::black()).frame(100, 100), Button("B", [&] { ++presses; }).frame(100, 100)}));
+    window->setContentView(host);
+    window->orderFront();
+    kit::MainLoop::main().runUntilIdle();
+    // Dragging the plain colour moves the window...
+    desktop.drag({150, 150}, {170, 160});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(window->frame().origin, (kit::Point{120, 110}));
+    // ...pressing the button does not.
+    desktop.click({270, 160});
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(window->frame().origin, (kit::Point{120, 110}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TransitionTest, FrameSidesAndFillColoursAnimate) {
+    auto root = [](bool wide) {
+        return HStack(VerticalAlignment::center, 0,
+                      {ColorView(wide ? Color::black() : Color::white(1)).frame(wide ? 80 : 20, 10).accessibilityLabel("bar"), Spacer()})
+            .animation(Animation::linear(1), wide);
+    };
+    auto g = ViewGraph::create();
+    g->setRoot(root(false));
+    g->setSize({100, 10});
+    Inspector in(g);
+    EXPECT_EQ(in.findLabel("bar")->frame.width(), 20);
+    g->setRoot(root(true));
+    in.flush();
+    kit::MainLoop::main().advance(0.5);
+    // The layout follows the moving side on the animation's ticks.
+    EXPECT_NEAR(in.findLabel("bar")->frame.width(), 50, 1.5);
+    EXPECT_NEAR(Inspector::pixel(in.render().get(), 10, 5).red, 0.5, 0.05);
+    kit::MainLoop::main().advance(0.6);
+    EXPECT_EQ(in.findLabel("bar")->frame.width(), 80);
+    EXPECT_NEAR(Inspector::pixel(in.render().get(), 10, 5).red, 0, 0.01);
+}
+
+} // namespace

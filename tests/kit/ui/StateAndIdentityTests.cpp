@@ -119,6 +119,34 @@ TEST_F(UiTest, ObservedObjectChangesRebuildLaterWithTheNewValue) {
     EXPECT_TRUE(in.hasText("value 3"));
 }
 
+struct Settings : kit::ObservableObject {
+    kit::Published<bool> showsBorder{*this, false};
+};
+
+struct SettingsView {
+    std::shared_ptr<Settings> settings;
+    AnyView body(Scope& s) const {
+        s.observe(*settings);
+        return VStack({Toggle("Show border", Binding<bool>::to(settings, &Settings::showsBorder)),
+                       Text(settings->showsBorder.get() ? "on" : "off")});
+    }
+};
+
+TEST_F(UiTest, BindingsToPublishedPropertiesWriteAtOnce) {
+    auto settings = std::make_shared<Settings>();
+    auto g = host(AnyView(SettingsView{settings}), {300, 100});
+    Inspector in(g);
+    auto toggle = in.find([](const Node& n) { return n.kind() == "Toggle"; });
+    ASSERT_TRUE(toggle);
+    g->mouseDown({toggle->frame.midX(), toggle->frame.midY()});
+    g->mouseUp({toggle->frame.midX(), toggle->frame.midY()});
+    // Written during the click; the view catches up on a later turn.
+    EXPECT_TRUE(settings->showsBorder.get());
+    EXPECT_TRUE(g->needsUpdate());
+    kit::MainLoop::main().runUntilIdle();
+    EXPECT_TRUE(in.hasText("on"));
+}
+
 TEST_F(UiTest, OnChangeRunsAfterTheUpdateAndNotForTheFirstValue) {
     std::vector<std::string> log;
     auto root = [&](int v) {

@@ -69,6 +69,10 @@ public:
     virtual Size sizeThatFits(const ProposedSize& proposal) = 0;
     virtual void place(const Rect& rect);
     virtual void draw(cairo_t* cr, DrawContext& dc) const;
+    // Forgets sizes worked out before, for a layout with moving frames.
+    virtual void invalidateLayout() {
+        for (auto& c : children) c->invalidateLayout();
+    }
 
     // Hit testing: whether the point lands on this node's own content (not its children).
     virtual bool hitsOwnContent(Point) const { return false; }

@@ -11,22 +11,22 @@
 
 namespace kit::ui {
 
-struct RepresentableSpec {
+struct RepresentableHooks {
     std::function<std::shared_ptr<kit::View>()> make;
     std::function<void(kit::View&)> update;
     std::function<void(kit::View&)> dismantle;
 };
 
-AnyView Representable(RepresentableSpec spec);
+AnyView Representable(RepresentableHooks hooks);
 
 template <typename V>
 AnyView Representable(std::function<std::shared_ptr<V>()> make, std::function<void(V&)> update = nullptr,
                       std::function<void(V&)> dismantle = nullptr) {
-    RepresentableSpec spec;
-    spec.make = [make] { return std::static_pointer_cast<kit::View>(make()); };
-    if (update) spec.update = [update](kit::View& v) { update(static_cast<V&>(v)); };
-    if (dismantle) spec.dismantle = [dismantle](kit::View& v) { dismantle(static_cast<V&>(v)); };
-    return Representable(std::move(spec));
+    RepresentableHooks hooks;
+    hooks.make = [make] { return std::static_pointer_cast<kit::View>(make()); };
+    if (update) hooks.update = [update](kit::View& v) { update(static_cast<V&>(v)); };
+    if (dismantle) hooks.dismantle = [dismantle](kit::View& v) { dismantle(static_cast<V&>(v)); };
+    return Representable(std::move(hooks));
 }
 
 } // namespace kit::ui

@@ -97,7 +97,7 @@ struct Transition {
     Transition combined(Transition other) const { return {Kind::combined, Edge::leading, 0, {*this, std::move(other)}}; }
 };
 
-struct FrameSpec {
+struct FrameLimits {
     std::optional<double> minWidth, idealWidth, maxWidth;
     std::optional<double> minHeight, idealHeight, maxHeight;
     Alignment alignment;
@@ -124,7 +124,7 @@ public:
     AnyView padding(Edges edges, double amount = 8) const;
     AnyView padding(EdgeInsets insets) const;
     AnyView frame(std::optional<double> width, std::optional<double> height, Alignment alignment = {}) const;
-    AnyView frame(FrameSpec spec) const;
+    AnyView frame(FrameLimits limits) const;
     AnyView frameMax(Alignment alignment = {}) const;  // maxWidth and maxHeight infinite
     AnyView fixedSize(bool horizontal = true, bool vertical = true) const;
     AnyView offset(double x, double y) const;

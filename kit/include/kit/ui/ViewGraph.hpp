@@ -95,7 +95,8 @@ public:
     // Writes false to every open popover's binding (a click outside them).
     void dismissPresentations();
 
-    // Pointer and keys, in the graph's coordinates. mouseDown returns whether a view took it.
+    // Pointer and keys, in the graph's coordinates. mouseDown returns whether a gesture (or
+    // an open popover) took the press.
     bool mouseDown(Point p, int clickCount = 1);
     void mouseDragged(Point p);
     void mouseUp(Point p);
@@ -122,8 +123,9 @@ public:
     // Stores `value` under `key`; true when an earlier update stored a different one.
     bool valueChanged(const std::string& key, const std::any& value, const AnyView::AnyEquals& equals,
                       std::any* previous = nullptr);
+    // `affectsLayout`: the tree is laid out again on every tick while the value moves.
     std::shared_ptr<AnimatedValue> animatedValue(const std::string& key, double target,
-                                                 const std::optional<Animation>& animation);
+                                                 const std::optional<Animation>& animation, bool affectsLayout = false);
     bool isNewIdentity(const std::string& key);
     void afterUpdate(std::function<void()> action);
     void registerLifecycle(const std::string& key, std::function<void()> onDisappear);
@@ -169,7 +171,10 @@ private:
     struct Track {
         std::shared_ptr<AnimatedValue> value;
         unsigned generation = 0;
+        bool affectsLayout = false;
     };
+    bool hasRunningLayoutAnimations() const;
+    void relayout();
     std::unordered_map<std::string, Track> tracks_;
     struct Observation {
         Subscription subscription;
@@ -206,6 +211,7 @@ private:
     std::set<std::string> hovered_;
     std::string focused_;
     bool tickScheduled_ = false;
+    bool layoutWasMoving_ = false;
 };
 
 } // namespace kit::ui
