@@ -1,5 +1,7 @@
 #include "App/DraggableApplicationBadge.hpp"
 
+#include "App/ApplicationFileDragSource.hpp"
+
 namespace kestrow {
 
 using namespace kit::ui;
@@ -15,7 +17,7 @@ AnyView applicationIcon(double side) {
 AnyView DraggableApplicationBadge::body() const {
     return ZStack({VStack(HorizontalAlignment::center, 3, {applicationIcon(42), Text("Kestrow").font(Font::caption()).lineLimit(1)})
                        .allowsHitTesting(false),
-                   Rectangle().fill(colors::clear).frame(62, 64)})
+                   AnyView(ApplicationFileDragSource{applicationURL}).frame(62, 64)})
         .frame(62, std::nullopt)
         .contentShape(Rectangle())
         .help("Drag Kestrow to Applications")

@@ -3,7 +3,14 @@
 #include "App/ApplicationInstallationLocation.hpp"
 #include "App/DraggableApplicationBadge.hpp"
 
+#include "kit/app/Alert.hpp"
+#include "kit/app/Application.hpp"
+#include "kit/app/DragAndDrop.hpp"
+#include "kit/app/FileViewer.hpp"
+#include "kit/app/SavePanel.hpp"
+#include "kit/app/Window.hpp"
 #include "kit/base/MainThread.hpp"
+#include "kit/dispatch/MainLoop.hpp"
 #include "kit/foundation/FileManager.hpp"
 #include "kit/ui/Controls.hpp"
 
@@ -13,6 +20,12 @@ namespace kestrow {
 
 using namespace kit::ui;
 namespace location = ApplicationInstallationLocation;
+
+struct PermissionSetupGuide::ViewState {
+    State<bool> targeted;
+    State<std::optional<std::string>> installationMessage;
+    State<std::optional<std::filesystem::path>> installedApplicationURL;
+};
 
 PermissionSetupGuide::PermissionSetupGuide(std::filesystem::path applicationURL, std::function<void()> onRevealApplication,
                                            std::function<void()> onOpenApplicationsFolder)
@@ -47,6 +60,61 @@ PermissionSetupGuide::InstallationResult PermissionSetupGuide::completeInstallat
     }
 }
 
+bool PermissionSetupGuide::installDroppedApplication(const std::vector<std::filesystem::path>& urls, const ViewState& state) const {
+    auto folder = installationFolderForDrop(urls);
+    if (!folder) return false;
+    presentSandboxedInstallationPanel(*folder, state);
+    return true;
+}
+
+void PermissionSetupGuide::presentSandboxedInstallationPanel(const std::filesystem::path& folder, const ViewState& state) const {
+    kit::assertMainThread();
+    // ~/Applications may not exist yet.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    auto panel = kit::SavePanel::make();
+    panel->setDirectoryURL(folder);
+    panel->setNameFieldStringValue(location::standardized(applicationURL_).filename().string());
+    panel->setAllowedContentTypes({kit::content_type::applicationBundle});
+    panel->setCanCreateDirectories(false);
+    panel->setPrompt("Install");
+    panel->setTitle("Install Kestrow in Applications");
+    panel->setMessage("Click Install to place Kestrow in Applications.");
+    const PermissionSetupGuide self = *this;
+    std::weak_ptr<kit::SavePanel> weakPanel = panel;
+    auto completion = [self, state, weakPanel](kit::ModalResponse response) {
+        kit::assertMainThread();
+        auto panel = weakPanel.lock();
+        if (response != kit::modal_response::ok || !panel || !panel->URL()) return;
+        auto result = self.completeInstallation(*panel->URL());
+        state.installedApplicationURL.set(result.installedApplicationURL);
+        state.installationMessage.set(result.installationMessage);
+        // The alert runs after the panel's completion has returned.
+        kit::MainLoop::main().post([state] { presentResult(state); });
+    };
+    if (kit::Window* key = kit::Application::shared().keyWindow()) {
+        panel->beginSheetModalForWindow(key->shared_from_this(), completion);
+    } else {
+        panel->beginWithCompletionHandler(completion);
+    }
+}
+
+void PermissionSetupGuide::presentResult(const ViewState& state) {
+    kit::assertMainThread();
+    const auto message = state.installationMessage.get();
+    if (!message) return;
+    const auto installed = state.installedApplicationURL.get();
+    kit::Alert alert;
+    alert.setAlertStyle(kit::AlertStyle::informational);
+    alert.setMessageText(installed ? "Kestrow Is in Applications" : "Couldn’t Install Kestrow");
+    alert.setInformativeText(*message);
+    if (installed) alert.addButtonWithTitle("Show in Applications");
+    alert.addButtonWithTitle("OK");
+    const kit::ModalResponse response = alert.runModal();
+    if (installed && response == kit::modal_response::alertFirstButtonReturn) kit::file_viewer::activateSelecting({*installed});
+    state.installationMessage.set(std::nullopt);
+}
+
 AnyView PermissionSetupGuide::dropTarget(bool targeted) const {
     auto shape = RoundedRectangle(9, CornerStyle::continuous);
     StrokeStyle dash;
@@ -65,13 +133,29 @@ AnyView PermissionSetupGuide::dropTarget(bool targeted) const {
         .padding(Edges::horizontal(), 12)
         .background(targeted ? ShapeStyle::accent().withOpacity(0.14) : ShapeStyle(colors::clear), shape)
         .overlay(shape.stroke(targeted ? ShapeStyle::accent() : ShapeStyle::secondary().withOpacity(0.18), dash))
-        .accessibilityLabel("Applications installation drop area")
+        .accessibilityLabel(dropTargetName)
         .accessibilityHint("Drop the Kestrow application icon here to copy it into Applications");
 }
 
 AnyView PermissionSetupGuide::body(Scope& scope) const {
-    auto targeted = scope.state(false);
+    ViewState state{scope.state(false), scope.state(std::optional<std::string>()),
+                    scope.state(std::optional<std::filesystem::path>())};
+    auto target = scope.state(std::make_shared<kit::DropTarget>());
+    auto targeted = state.targeted;
     const bool installed = isInstalled();
+    if (!installed) {
+        const PermissionSetupGuide self = *this;
+        auto& t = *target.get();
+        t.name = dropTargetName;
+        t.setTargeted = [targeted](bool on) {
+            if (targeted.get() != on) targeted.set(on);
+        };
+        t.performDrop = [self, state](const std::vector<std::filesystem::path>& urls) {
+            kit::assertMainThread();
+            return self.installDroppedApplication(urls, state);
+        };
+        kit::DragManager::shared().registerDropTarget(target.get());
+    }
     AnyView status;
     if (installed) {
         status = HStack(VerticalAlignment::center, 10,

@@ -41,8 +41,14 @@ public:
 
     bool isInstalled() const;
 
+    static constexpr const char* dropTargetName = "Applications installation drop area";
+
 private:
+    struct ViewState;
     kit::ui::AnyView dropTarget(bool targeted) const;
+    bool installDroppedApplication(const std::vector<std::filesystem::path>& urls, const ViewState& state) const;
+    void presentSandboxedInstallationPanel(const std::filesystem::path& folder, const ViewState& state) const;
+    static void presentResult(const ViewState& state);
 
     std::filesystem::path applicationURL_;
     std::function<void()> onRevealApplication_;

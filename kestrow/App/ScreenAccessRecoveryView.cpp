@@ -61,7 +61,7 @@ AnyView ScreenAccessRecoveryView::card(ScreenCapturePermissionState state) const
 AnyView ScreenAccessRecoveryView::body(Scope& scope) const {
     kit::assertMainThread();
     scope.observe(*permissionManager_);
-    return card(permissionManager_->state().get()).padding(42).frameMax().background(ColorView(colors::windowBackground));
+    return card(permissionManager_->state().get()).padding(42).frameMax().background(ColorView(colors::windowBackground).ignoresSafeArea());
 }
 
 } // namespace kestrow

@@ -10,6 +10,7 @@ AnyView WelcomeBackdrop::body() const {
     };
     return ZStack({ColorView(colors::windowBackground), glow(colors::blue.multipliedAlpha(0.14), UnitPoint::topTrailing(), 380),
                    glow(colors::indigo.multipliedAlpha(0.08), UnitPoint::bottomLeading(), 330)})
+        .ignoresSafeArea()
         .allowsHitTesting(false)
         .accessibilityHidden();
 }

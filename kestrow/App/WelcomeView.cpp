@@ -143,7 +143,7 @@ AnyView WelcomeView::welcomePage(const State<Page>& page) const {
     return VStack(HorizontalAlignment::center, 18,
                   {badge, AnyView(KestrowIllustration()).frame(270, 158).accessibilityHidden(),
                    VStack(HorizontalAlignment::center, 9,
-                          {pageTitle("Picture-in-Picture for any Mac window.", 27),
+                          {pageTitle("Picture-in-Picture for any Mac window.", 27).tracking(-0.4),
                            pageMessage("Select a window, pin it above everything else, and keep it live while you work.", 400)}),
                    next})
         .padding(kit::EdgeInsets{0, 42, 18, 42});

@@ -47,25 +47,25 @@ void HotKeyManager::performPinShortcut() {
 void HotKeyManager::installGlobalShortcuts() {
     kit::EventHandlerRef handler;
     // The manager outlives the handler: its resources remove it.
-    kit::OSStatus status = kit::installEventHandler(kit::applicationEventTarget(), &HotKeyManager::handleHotKeyEvent,
-                                                    {kHandledEventType}, this, &handler);
-    if (status != kit::os_status::noErr) return;
+    kit::EventStatus status = kit::installEventHandler(kit::applicationEventTarget(), &HotKeyManager::handleHotKeyEvent,
+                                                       {kHandledEventType}, this, &handler);
+    if (status != kit::event_status::ok) return;
     resources_.eventHandlerReference = handler;
     registerPinShortcut();
 }
 
 void HotKeyManager::registerPinShortcut() {
     const Shortcut& shortcut = pinShortcut_.get();
-    kit::EventHotKeyRef hotKey;
-    kit::OSStatus status =
+    kit::HotKeyRef hotKey;
+    kit::EventStatus status =
         kit::registerEventHotKey(shortcut.keyCode, shortcut.carbonModifiers, {kHotKeySignature, kPinHotKeyID},
                                  kit::applicationEventTarget(), 0, &hotKey);
-    if (status == kit::os_status::noErr) {
+    if (status == kit::event_status::ok) {
         resources_.pinHotKeyReference = hotKey;
     } else {
         resources_.pinHotKeyReference.reset();
     }
-    isRegistered_ = status == kit::os_status::noErr;
+    isRegistered_ = status == kit::event_status::ok;
 }
 
 void HotKeyManager::applyPinShortcut(GlobalShortcutPreference preference) {
@@ -81,12 +81,12 @@ void HotKeyManager::applyPinShortcut(GlobalShortcutPreference preference) {
     if (registersGlobalShortcuts_ && resources_.eventHandlerReference) registerPinShortcut();
 }
 
-kit::OSStatus HotKeyManager::handleHotKeyEvent(const kit::HotKeyEvent* event, void* userData) {
+kit::EventStatus HotKeyManager::handleHotKeyEvent(const kit::HotKeyEvent* event, void* userData) {
     if (!event || !userData) return kEventNotHandled;
-    kit::EventHotKeyID id;
-    kit::OSStatus status = kit::getEventParameter(event, kit::kEventParamDirectObject, kit::typeEventHotKeyID,
-                                                  nullptr, sizeof id, nullptr, &id);
-    if (status != kit::os_status::noErr || id.signature != kHotKeySignature) return kEventNotHandled;
+    kit::HotKeyID id;
+    kit::EventStatus status = kit::getEventParameter(event, kit::kDirectObjectParameter, kit::kHotKeyIDType, nullptr,
+                                                     sizeof id, nullptr, &id);
+    if (status != kit::event_status::ok || id.signature != kHotKeySignature) return kEventNotHandled;
     if (id.id != kPinHotKeyID) return kEventNotHandled;
     static_cast<HotKeyManager*>(userData)->performPinShortcut();
     return kHandled;

@@ -23,11 +23,11 @@ class HotKeyManager final : public kit::ObservableObject, public std::enable_sha
 public:
     using Shortcut = HotKeyShortcut;
 
-    static constexpr kit::EventTypeSpec kHandledEventType{kit::kEventClassKeyboard, kit::kEventHotKeyPressed};
-    static constexpr kit::FourCharCode kHotKeySignature = kit::fourCharCode("KSTR");
+    static constexpr kit::HotKeyEventType kHandledEventType{kit::kKeyboardEventClass, kit::kHotKeyPressedEventKind};
+    static constexpr kit::FourCC kHotKeySignature = kit::fourCC("KSTR");
     static constexpr std::uint32_t kPinHotKeyID = 1;
-    static constexpr kit::OSStatus kEventNotHandled = -9874;
-    static constexpr kit::OSStatus kHandled = 0;
+    static constexpr kit::EventStatus kEventNotHandled = -9874;
+    static constexpr kit::EventStatus kHandled = 0;
 
     // Without a store the shortcut is the default one and never changes. With
     // `registersGlobalShortcuts` false the manager never touches the system.
@@ -46,7 +46,7 @@ public:
 
     // The handler installed with the manager as user data: 0 when the event was the pin
     // shortcut's, −9874 for anything else.
-    static kit::OSStatus handleHotKeyEvent(const kit::HotKeyEvent* event, void* userData);
+    static kit::EventStatus handleHotKeyEvent(const kit::HotKeyEvent* event, void* userData);
 
 private:
     struct Token {};

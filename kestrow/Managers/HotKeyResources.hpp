@@ -16,7 +16,7 @@ public:
     HotKeyResources& operator=(const HotKeyResources&) = delete;
 
     std::optional<kit::EventHandlerRef> eventHandlerReference;
-    std::optional<kit::EventHotKeyRef> pinHotKeyReference;
+    std::optional<kit::HotKeyRef> pinHotKeyReference;
 };
 
 } // namespace kestrow

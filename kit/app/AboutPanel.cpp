@@ -71,8 +71,10 @@ std::shared_ptr<View> makeContent(const AboutPanelOptions& options) {
     column->setAlignment(StackAlignment::center);
     column->setSpacing(8);
     column->setEdgeInsets({20, 20, 20, 20});
-    auto icon = std::make_shared<IconView>(options.applicationIcon);
-    icon->setHidden(!options.applicationIcon);
+    // Without an icon option the panel shows the application's own icon.
+    auto image = options.applicationIcon ? options.applicationIcon : Application::shared().applicationIconImage();
+    auto icon = std::make_shared<IconView>(image);
+    icon->setHidden(!image);
     column->addArrangedSubview(icon);
     column->addArrangedSubview(makeLabel(AboutPanel::applicationName(options), Font::system(14, FontWeight::bold),
                                          system_color::label));

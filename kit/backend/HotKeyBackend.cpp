@@ -8,9 +8,9 @@ namespace {
 
 class HeadlessHotKeys final : public HotKeyBackend {
 public:
-    OSStatus startReceivingHotKeys() override { return os_status::noErr; }
+    EventStatus startReceivingHotKeys() override { return event_status::ok; }
     void stopReceivingHotKeys() override {}
-    OSStatus grab(std::uint32_t, std::uint32_t) override { return os_status::noErr; }
+    EventStatus grab(std::uint32_t, std::uint32_t) override { return event_status::ok; }
     void ungrab(std::uint32_t, std::uint32_t) override {}
 };
 

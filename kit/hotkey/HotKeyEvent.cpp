@@ -4,13 +4,13 @@
 
 namespace kit {
 
-HotKeyEvent HotKeyEvent::pressed(EventHotKeyID id) {
-    HotKeyEvent event(kEventClassKeyboard, kEventHotKeyPressed);
-    event.setParameter(kEventParamDirectObject, typeEventHotKeyID, &id, sizeof id);
+HotKeyEvent HotKeyEvent::pressed(HotKeyID id) {
+    HotKeyEvent event(kKeyboardEventClass, kHotKeyPressedEventKind);
+    event.setParameter(kDirectObjectParameter, kHotKeyIDType, &id, sizeof id);
     return event;
 }
 
-void HotKeyEvent::setParameter(FourCharCode name, FourCharCode type, const void* data, std::size_t size) {
+void HotKeyEvent::setParameter(FourCC name, FourCC type, const void* data, std::size_t size) {
     Parameter p;
     p.type = type;
     p.bytes.resize(size);
@@ -18,18 +18,17 @@ void HotKeyEvent::setParameter(FourCharCode name, FourCharCode type, const void*
     parameters_[name] = std::move(p);
 }
 
-OSStatus getEventParameter(const HotKeyEvent* event, FourCharCode name, FourCharCode desiredType,
-                           FourCharCode* outActualType, std::size_t bufferSize, std::size_t* outActualSize,
-                           void* outData) {
-    if (!event) return os_status::paramErr;
+EventStatus getEventParameter(const HotKeyEvent* event, FourCC name, FourCC desiredType, FourCC* outActualType,
+                              std::size_t bufferSize, std::size_t* outActualSize, void* outData) {
+    if (!event) return event_status::invalidParameter;
     auto it = event->parameters_.find(name);
-    if (it == event->parameters_.end()) return os_status::eventParameterNotFoundErr;
+    if (it == event->parameters_.end()) return event_status::parameterNotFound;
     const auto& p = it->second;
     if (outActualType) *outActualType = p.type;
     if (outActualSize) *outActualSize = p.bytes.size();
-    if (p.type != desiredType || bufferSize < p.bytes.size()) return os_status::paramErr;
+    if (p.type != desiredType || bufferSize < p.bytes.size()) return event_status::invalidParameter;
     if (outData && !p.bytes.empty()) std::memcpy(outData, p.bytes.data(), p.bytes.size());
-    return os_status::noErr;
+    return event_status::ok;
 }
 
 } // namespace kit

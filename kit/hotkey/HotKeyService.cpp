@@ -15,7 +15,7 @@ namespace {
 struct Handler {
     std::uint64_t id;
     EventHandlerFunction function;
-    std::vector<EventTypeSpec> types;
+    std::vector<HotKeyEventType> types;
     void* userData;
 };
 
@@ -41,65 +41,65 @@ EventTarget gApplicationTarget;
 
 EventTargetRef applicationEventTarget() { return &gApplicationTarget; }
 
-OSStatus installEventHandler(EventTargetRef target, EventHandlerFunction handler,
-                             const std::vector<EventTypeSpec>& types, void* userData, EventHandlerRef* outRef) {
+EventStatus installEventHandler(EventTargetRef target, EventHandlerFunction handler,
+                                const std::vector<HotKeyEventType>& types, void* userData, EventHandlerRef* outRef) {
     assertMainThread();
-    if (target != &gApplicationTarget || !handler) return os_status::paramErr;
+    if (target != &gApplicationTarget || !handler) return event_status::invalidParameter;
     auto& r = registry();
     if (r.handlers.empty()) {
-        OSStatus status = backend::currentHotKeyBackend().startReceivingHotKeys();
-        if (status != os_status::noErr) return status;
+        EventStatus status = backend::currentHotKeyBackend().startReceivingHotKeys();
+        if (status != event_status::ok) return status;
     }
     std::uint64_t id = r.nextID++;
     r.handlers.push_back({id, handler, types, userData});
     if (outRef) *outRef = EventHandlerRef{id};
-    return os_status::noErr;
+    return event_status::ok;
 }
 
-OSStatus removeEventHandler(EventHandlerRef handler) {
+EventStatus removeEventHandler(EventHandlerRef handler) {
     assertMainThread();
     auto& r = registry();
     auto it = std::find_if(r.handlers.begin(), r.handlers.end(), [&](const Handler& h) { return h.id == handler.value; });
-    if (it == r.handlers.end()) return os_status::paramErr;
+    if (it == r.handlers.end()) return event_status::invalidParameter;
     r.handlers.erase(it);
     if (r.handlers.empty()) backend::currentHotKeyBackend().stopReceivingHotKeys();
-    return os_status::noErr;
+    return event_status::ok;
 }
 
-OSStatus registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers, EventHotKeyID id,
-                             EventTargetRef target, std::uint32_t, EventHotKeyRef* outRef) {
+EventStatus registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id,
+                                EventTargetRef target, std::uint32_t, HotKeyRef* outRef) {
     assertMainThread();
-    if (target != &gApplicationTarget) return os_status::paramErr;
+    if (target != &gApplicationTarget) return event_status::invalidParameter;
     auto& r = registry();
     bool ours = std::any_of(r.hotKeys.begin(), r.hotKeys.end(), [&](const HotKey& h) {
         return h.key.keyCode == keyCode && h.key.modifiers == modifiers;
     });
-    if (ours) return os_status::eventHotKeyExistsErr;
-    OSStatus status = backend::currentHotKeyBackend().grab(keyCode, modifiers);
-    if (status != os_status::noErr) return status;
+    if (ours) return event_status::hotKeyExists;
+    EventStatus status = backend::currentHotKeyBackend().grab(keyCode, modifiers);
+    if (status != event_status::ok) return status;
     std::uint64_t handle = r.nextID++;
     r.hotKeys.push_back({handle, {keyCode, modifiers, id}});
-    if (outRef) *outRef = EventHotKeyRef{handle};
-    return os_status::noErr;
+    if (outRef) *outRef = HotKeyRef{handle};
+    return event_status::ok;
 }
 
-OSStatus unregisterEventHotKey(EventHotKeyRef hotKey) {
+EventStatus unregisterEventHotKey(HotKeyRef hotKey) {
     assertMainThread();
     auto& r = registry();
     auto it = std::find_if(r.hotKeys.begin(), r.hotKeys.end(), [&](const HotKey& h) { return h.id == hotKey.value; });
-    if (it == r.hotKeys.end()) return os_status::eventHotKeyInvalidErr;
+    if (it == r.hotKeys.end()) return event_status::hotKeyInvalid;
     RegisteredHotKey key = it->key;
     r.hotKeys.erase(it);
     backend::currentHotKeyBackend().ungrab(key.keyCode, key.modifiers);
-    return os_status::noErr;
+    return event_status::ok;
 }
 
-OSStatus sendEventToApplication(const HotKeyEvent& event) {
+EventStatus sendEventToApplication(const HotKeyEvent& event) {
     assertMainThread();
     // A handler may remove handlers (itself included) while the event is on its way.
     std::vector<Handler> handlers = registry().handlers;
     for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
-        bool wants = std::any_of(it->types.begin(), it->types.end(), [&](const EventTypeSpec& t) {
+        bool wants = std::any_of(it->types.begin(), it->types.end(), [&](const HotKeyEventType& t) {
             return t.eventClass == event.eventClass() && t.eventKind == event.eventKind();
         });
         if (!wants) continue;
@@ -107,10 +107,10 @@ OSStatus sendEventToApplication(const HotKeyEvent& event) {
         bool stillInstalled =
             std::any_of(live.begin(), live.end(), [&](const Handler& h) { return h.id == it->id; });
         if (!stillInstalled) continue;
-        OSStatus status = it->function(&event, it->userData);
-        if (status != os_status::eventNotHandledErr) return status;
+        EventStatus status = it->function(&event, it->userData);
+        if (status != event_status::notHandled) return status;
     }
-    return os_status::eventNotHandledErr;
+    return event_status::notHandled;
 }
 
 std::vector<RegisteredHotKey> registeredHotKeys() {
@@ -123,7 +123,7 @@ std::size_t installedEventHandlerCount() { return registry().handlers.size(); }
 
 namespace backend {
 
-std::optional<OSStatus> deliverHotKeyPress(std::uint32_t keyCode, std::uint32_t modifiers) {
+std::optional<EventStatus> deliverHotKeyPress(std::uint32_t keyCode, std::uint32_t modifiers) {
     assertMainThread();
     if (Alert::isRunningModal()) return std::nullopt;
     const auto& keys = registry().hotKeys;

@@ -24,41 +24,41 @@ void SimHotKeyService::release(std::uint32_t keyCode, std::uint32_t modifiers) {
     taken_.erase({keyCode, modifiers});
 }
 
-void SimHotKeyService::failNextInstallation(OSStatus status) { installationFailure_ = status; }
+void SimHotKeyService::failNextInstallation(EventStatus status) { installationFailure_ = status; }
 
-std::optional<OSStatus> SimHotKeyService::press(std::uint32_t keyCode, std::uint32_t modifiers) {
+std::optional<EventStatus> SimHotKeyService::press(std::uint32_t keyCode, std::uint32_t modifiers) {
     Combination c{keyCode, modifiers};
     if (!receiving_ || std::find(grabbed_.begin(), grabbed_.end(), c) == grabbed_.end()) return std::nullopt;
     return backend::deliverHotKeyPress(keyCode, modifiers);
 }
 
-OSStatus SimHotKeyService::sendHotKeyEvent(EventHotKeyID id) {
+EventStatus SimHotKeyService::sendHotKeyEvent(HotKeyID id) {
     return sendEventToApplication(HotKeyEvent::pressed(id));
 }
 
-OSStatus SimHotKeyService::sendEventWithoutHotKeyID() {
-    return sendEventToApplication(HotKeyEvent(kEventClassKeyboard, kEventHotKeyPressed));
+EventStatus SimHotKeyService::sendEventWithoutHotKeyID() {
+    return sendEventToApplication(HotKeyEvent(kKeyboardEventClass, kHotKeyPressedEventKind));
 }
 
-OSStatus SimHotKeyService::startReceivingHotKeys() {
+EventStatus SimHotKeyService::startReceivingHotKeys() {
     ++starts_;
     if (installationFailure_) {
-        OSStatus status = *installationFailure_;
+        EventStatus status = *installationFailure_;
         installationFailure_.reset();
         return status;
     }
     receiving_ = true;
-    return os_status::noErr;
+    return event_status::ok;
 }
 
 void SimHotKeyService::stopReceivingHotKeys() { receiving_ = false; }
 
-OSStatus SimHotKeyService::grab(std::uint32_t keyCode, std::uint32_t modifiers) {
+EventStatus SimHotKeyService::grab(std::uint32_t keyCode, std::uint32_t modifiers) {
     Combination c{keyCode, modifiers};
     history_.push_back({true, c});
-    if (taken_.count(c)) return os_status::eventHotKeyExistsErr;
+    if (taken_.count(c)) return event_status::hotKeyExists;
     grabbed_.push_back(c);
-    return os_status::noErr;
+    return event_status::ok;
 }
 
 void SimHotKeyService::ungrab(std::uint32_t keyCode, std::uint32_t modifiers) {

@@ -1,5 +1,7 @@
 #include "kit/ui/Animation.hpp"
 
+#include "kit/app/Animation.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,21 +12,6 @@ namespace {
 std::optional<Animation>& transactionSlot() {
     static std::optional<Animation> slot;
     return slot;
-}
-
-// The y of a cubic Bézier timing curve (0,0)…(1,1) at x.
-double bezier(double x1, double y1, double x2, double y2, double x) {
-    auto at = [](double a, double b, double t) {
-        double u = 1 - t;
-        return 3 * u * u * t * a + 3 * u * t * t * b + t * t * t;
-    };
-    double lo = 0, hi = 1, t = x;
-    for (int i = 0; i < 40; ++i) {
-        t = (lo + hi) / 2;
-        if (at(x1, x2, t) < x) lo = t;
-        else hi = t;
-    }
-    return at(y1, y2, t);
 }
 
 double springValue(double response, double damping, double t) {
@@ -62,9 +49,9 @@ double Animation::progress(double elapsed) const {
     double x = std::clamp(local / duration, 0.0, 1.0);
     switch (curve) {
     case Curve::linear: return x;
-    case Curve::easeIn: return bezier(0.42, 0, 1, 1, x);
-    case Curve::easeOut: return bezier(0, 0, 0.58, 1, x);
-    case Curve::easeInOut: return bezier(0.42, 0, 0.58, 1, x);
+    case Curve::easeIn: return kit::timingProgress(kit::TimingFunction::easeIn, x);
+    case Curve::easeOut: return kit::timingProgress(kit::TimingFunction::easeOut, x);
+    case Curve::easeInOut: return kit::timingProgress(kit::TimingFunction::easeInEaseOut, x);
     case Curve::spring: return springValue(response, dampingFraction, local);
     }
     return x;

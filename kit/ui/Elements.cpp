@@ -685,7 +685,12 @@ AnyView AnyView::transition(Transition t) const {
 
 // ---- scope ----
 
-void Scope::observe(const ObservableObject& object) { ctx_.graph->observe(ctx_.path, object); }
+void Scope::observe(const ObservableObject& object) {
+    // Keyed by the object too: a body may observe several objects at once.
+    std::ostringstream key;
+    key << ctx_.path << "#observe" << static_cast<const void*>(&object);
+    ctx_.graph->observe(key.str(), object);
+}
 double Scope::now() const { return ctx_.graph->now(); }
 
 namespace detail {

@@ -1,9 +1,14 @@
+#include "App/ApplicationFileDragSource.hpp"
 #include "App/ApplicationInstallationLocation.hpp"
 #include "App/PermissionSetupGuide.hpp"
 
 #include "OnboardingFixture.hpp"
 
+#include "kit/app/FileViewer.hpp"
 #include "kit/foundation/FileManager.hpp"
+#include "kit/sim/SimAlerts.hpp"
+#include "kit/sim/SimDesktop.hpp"
+#include "kit/sim/SimSavePanels.hpp"
 
 #include <fstream>
 
@@ -123,6 +128,125 @@ TEST_F(CopyTest, GuideShowsInstalledStatusOrTheDropArea) {
     EXPECT_TRUE(inside.hasText("Installed in Applications"));
     EXPECT_TRUE(inside.hasText("Show in Finder"));
     EXPECT_FALSE(inside.findLabel("Applications installation drop area"));
+}
+
+} // namespace
+
+namespace {
+
+class InstallFlowTest : public CopyTest {
+protected:
+    kit::sim::SimDesktop desktop;
+    kit::sim::SimSavePanels panels;
+    kit::sim::SimDragManager drag;
+    kit::sim::SimAlerts& alerts = desktop.alerts();
+
+    void SetUp() override {
+        CopyTest::SetUp();
+        kit::FileManager::defaultManager().setHomeDirectoryForTesting(root);
+        kit::FileManager::defaultManager().setApplicationsDirectoriesForTesting(std::vector<fs::path>{root / "Applications"});
+        kit::file_viewer::setRecorderForTesting(viewer);
+    }
+    void TearDown() override {
+        kit::file_viewer::setRecorderForTesting(nullptr);
+        CopyTest::TearDown();
+    }
+    std::shared_ptr<kit::ui::ViewGraph> guide() {
+        auto g = kit::ui::ViewGraph::create();
+        g->setRoot(kit::ui::AnyView(kestrow::PermissionSetupGuide(root / "Downloads/Kestrow.app", nullptr, nullptr)));
+        g->setSize({500, 300});
+        kit::ui::Inspector(g).flush();
+        return g;
+    }
+    std::shared_ptr<kit::file_viewer::Recorder> viewer = std::make_shared<kit::file_viewer::Recorder>();
+    const char* area = kestrow::PermissionSetupGuide::dropTargetName;
+};
+
+TEST_F(InstallFlowTest, HoverHighlightsAndARefusedDropShowsNothing) {
+    auto g = guide();
+    kit::ui::Inspector in(g);
+    ASSERT_TRUE(drag.hover(area));
+    in.flush();
+    EXPECT_TRUE(in.hasText("Release to install"));
+    drag.hover(area, false);
+    in.flush();
+    EXPECT_TRUE(in.hasText("Drop Kestrow here"));
+    EXPECT_FALSE(drag.drop(area, {root / "Other.app"}));
+    EXPECT_TRUE(panels.presented().empty());
+}
+
+TEST_F(InstallFlowTest, AcceptedDropAsksWhereThenCopiesAndOffersToShowIt) {
+    auto g = guide();
+    kit::ui::Inspector in(g);
+    ASSERT_TRUE(drag.drop(area, {root / "Downloads/Kestrow.app"}));
+    auto panel = panels.last();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->directoryURL(), root / "Applications");
+    EXPECT_EQ(panel->nameFieldStringValue(), "Kestrow.app");
+    EXPECT_EQ(panel->allowedContentTypes(), std::vector<std::string>{kit::content_type::applicationBundle});
+    EXPECT_FALSE(panel->canCreateDirectories());
+    EXPECT_EQ(panel->prompt(), "Install");
+    EXPECT_EQ(panel->title(), "Install Kestrow in Applications");
+    EXPECT_EQ(panel->message(), "Click Install to place Kestrow in Applications.");
+    EXPECT_FALSE(panel->isSheet());  // no key window
+
+    alerts.answer(kit::sim::SimAlertAnswer::button("Show in Applications"));
+    panel->finish(kit::modal_response::ok, root / "Applications/Kestrow.app");
+    in.flush();
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText, "Kestrow Is in Applications");
+    EXPECT_TRUE(fs::exists(root / "Applications/Kestrow.app/bin/kestrow"));
+    ASSERT_EQ(viewer->selections.size(), 1u);
+    EXPECT_EQ(viewer->selections[0], std::vector<fs::path>{root / "Applications/Kestrow.app"});
+}
+
+TEST_F(InstallFlowTest, FailedCopyOffersOnlyOKAndCancelChangesNothing) {
+    auto g = guide();
+    kit::ui::Inspector in(g);
+    ASSERT_TRUE(drag.drop(area, {root / "Downloads/Kestrow.app"}));
+    panels.last()->finish(kit::modal_response::cancel, std::nullopt);
+    in.flush();
+    EXPECT_TRUE(alerts.alerts().empty());
+
+    fs::create_directories(root / "Applications/Kestrow.app");
+    ASSERT_TRUE(drag.drop(area, {root / "Downloads/Kestrow.app"}));
+    alerts.answer(kit::sim::SimAlertAnswer::returnKey());
+    panels.last()->finish(kit::modal_response::ok, root / "Applications/Kestrow.app");
+    in.flush();
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageText, "Couldn’t Install Kestrow");
+    EXPECT_EQ(alerts.alerts()[0].informativeText, location::InstallationError::description(Code::destinationAlreadyExists));
+    EXPECT_EQ(alerts.alerts()[0].buttons.size(), 1u);
+    EXPECT_TRUE(viewer->selections.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ApplicationDragSourceTest, OneDragPerGestureOfferingOnlyACopy) {
+    kit::MainLoop::main().reset();
+    auto& drags = kit::DragManager::shared();
+    auto view = std::make_shared<kestrow::ApplicationFileDragSourceNSView>("/home/u/Kestrow.app");
+    view->setFrame({0, 0, 62, 64});
+    EXPECT_TRUE(view->acceptsFirstMouse({}));
+    const int before = drags.sessionsBegun();
+    view->mouseDown({});
+    for (int i = 0; i < 3; ++i) view->mouseDragged({});
+    EXPECT_EQ(drags.sessionsBegun(), before + 1);
+    ASSERT_EQ(drags.draggedItems().size(), 1u);
+    EXPECT_EQ(drags.draggedItems()[0].url, "/home/u/Kestrow.app");
+    EXPECT_EQ(drags.draggedItems()[0].draggingFrame, (kit::Rect{-1, 0, 64, 64}));
+    EXPECT_EQ(drags.draggingSource()->draggingSourceOperationMask(true), kit::drag_operation::copy);
+    EXPECT_EQ(drags.draggingSource()->draggingSourceOperationMask(false), kit::drag_operation::copy);
+    drags.endDraggingSession();
+    EXPECT_FALSE(view->isDragging);
+    // The next gesture starts another drag.
+    view->mouseDown({});
+    view->mouseDragged({});
+    EXPECT_EQ(drags.sessionsBegun(), before + 2);
+    drags.endDraggingSession();
+    kit::MainLoop::main().reset();
 }
 
 } // namespace

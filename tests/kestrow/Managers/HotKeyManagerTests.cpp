@@ -20,7 +20,7 @@ using History = std::vector<std::pair<bool, Combination>>;
 constexpr Combination kOptionShiftP{35, 0x0A00};
 constexpr Combination kOptionShiftL{37, 0x0A00};
 constexpr Combination kControlOptionP{35, 0x1800};
-const kit::EventHotKeyID kPinID{kit::fourCharCode("KSTR"), 1};
+const kit::HotKeyID kPinID{kit::fourCC("KSTR"), 1};
 
 class HotKeyManagerTest : public ::testing::Test {
 protected:
@@ -42,7 +42,7 @@ protected:
         manager->onPinRequested = [this] { ++requests; };
         return *manager;
     }
-    std::optional<kit::OSStatus> press(Combination c) { return keys->press(c.first, c.second); }
+    std::optional<kit::EventStatus> press(Combination c) { return keys->press(c.first, c.second); }
     void changePreference(GlobalShortcutPreference p) {
         store->setGlobalShortcut(p);
         kit::MainLoop::main().runUntilIdle();
@@ -170,12 +170,12 @@ TEST_F(HotKeyManagerTest, EventsThatAreNotThePinShortcutAreNotHandled) {
     m.start();
     struct Case {
         const char* name;
-        kit::EventHotKeyID id;
+        kit::HotKeyID id;
     };
     const Case cases[] = {
-        {"foreign signature", {kit::fourCharCode("ABCD"), 1}},
-        {"id 2", {kit::fourCharCode("KSTR"), 2}},
-        {"id 0", {kit::fourCharCode("KSTR"), 0}},
+        {"foreign signature", {kit::fourCC("ABCD"), 1}},
+        {"id 2", {kit::fourCC("KSTR"), 2}},
+        {"id 0", {kit::fourCC("KSTR"), 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(keys->sendHotKeyEvent(c.id), HotKeyManager::kEventNotHandled) << c.name;
     EXPECT_EQ(keys->sendEventWithoutHotKeyID(), HotKeyManager::kEventNotHandled);

@@ -148,7 +148,7 @@ TEST_F(AboutPanelTest, WithoutANameTheBundleNamesTheApplication) {
     }
 }
 
-TEST_F(AboutPanelTest, TheIconIsDrawnWhenTheOptionsCarryOne) {
+TEST_F(AboutPanelTest, TheIconOfTheOptionsOrElseTheApplicationsIsDrawn) {
     cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
     cairo_t* cr = cairo_create(pixels);
     cairo_set_source_rgb(cr, 1, 0, 0);
@@ -179,6 +179,15 @@ TEST_F(AboutPanelTest, TheIconIsDrawnWhenTheOptionsCarryOne) {
     std::uint32_t pixel = *reinterpret_cast<std::uint32_t*>(data + y * stride + x * 4);
     EXPECT_EQ(pixel, 0xFFFF0000u);
     cairo_surface_destroy(image);
+
+    o.applicationIcon = nullptr;
+    Application::shared().orderFrontStandardAboutPanel(o);
+    stack = dynamic_cast<kit::StackView*>(AboutPanel::window()->contentView());
+    EXPECT_FALSE(stack->arrangedSubviews().front()->isHidden()) << "the application icon stands in";
+    Application::shared().setApplicationIconImage(nullptr);
+    Application::shared().orderFrontStandardAboutPanel(o);
+    stack = dynamic_cast<kit::StackView*>(AboutPanel::window()->contentView());
+    EXPECT_TRUE(stack->arrangedSubviews().front()->isHidden()) << "no icon at all";
 }
 
 } // namespace

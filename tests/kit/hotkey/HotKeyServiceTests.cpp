@@ -15,20 +15,20 @@ using namespace kit;
 namespace mods = hot_key_modifier;
 
 constexpr std::uint32_t kOptionShift = mods::option | mods::shift;
-const EventHotKeyID kPinID{fourCharCode("KSTR"), 1};
-const EventTypeSpec kPressed{kEventClassKeyboard, kEventHotKeyPressed};
+const HotKeyID kPinID{fourCC("KSTR"), 1};
+const HotKeyEventType kPressed{kKeyboardEventClass, kHotKeyPressedEventKind};
 
 // A handler that records the ids it was sent and answers with a fixed status.
 struct Recorder {
-    std::vector<EventHotKeyID> ids;
-    OSStatus answer = os_status::noErr;
+    std::vector<HotKeyID> ids;
+    EventStatus answer = event_status::ok;
     std::function<void()> during;
 
-    static OSStatus handle(const HotKeyEvent* event, void* userData) {
+    static EventStatus handle(const HotKeyEvent* event, void* userData) {
         auto* self = static_cast<Recorder*>(userData);
-        EventHotKeyID id;
-        if (getEventParameter(event, kEventParamDirectObject, typeEventHotKeyID, nullptr, sizeof id, nullptr, &id) !=
-            os_status::noErr) {
+        HotKeyID id;
+        if (getEventParameter(event, kDirectObjectParameter, kHotKeyIDType, nullptr, sizeof id, nullptr, &id) !=
+            event_status::ok) {
             id = {};
         }
         self->ids.push_back(id);
@@ -53,10 +53,10 @@ protected:
     EventHandlerRef install(Recorder& r) {
         EventHandlerRef ref;
         EXPECT_EQ(installEventHandler(applicationEventTarget(), &Recorder::handle, {kPressed}, &r, &ref),
-                  os_status::noErr);
+                  event_status::ok);
         return ref;
     }
-    OSStatus registerKey(std::uint32_t keyCode, std::uint32_t modifiers, EventHotKeyID id, EventHotKeyRef* out) {
+    EventStatus registerKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id, HotKeyRef* out) {
         return registerEventHotKey(keyCode, modifiers, id, applicationEventTarget(), 0, out);
     }
 
@@ -67,13 +67,13 @@ protected:
 TEST_F(HotKeyServiceTest, APressOfARegisteredCombinationReachesTheHandlerWithItsID) {
     Recorder r;
     install(r);
-    EventHotKeyRef ref;
-    ASSERT_EQ(registerKey(virtual_key::p, kOptionShift, kPinID, &ref), os_status::noErr);
+    HotKeyRef ref;
+    ASSERT_EQ(registerKey(virtual_key::p, kOptionShift, kPinID, &ref), event_status::ok);
     EXPECT_TRUE(ref);
     EXPECT_EQ(registeredHotKeys(), (std::vector<RegisteredHotKey>{{virtual_key::p, kOptionShift, kPinID}}));
     EXPECT_EQ(keys->grabbedCombinations(), (std::vector<sim::SimHotKeyService::Combination>{{35, 0x0A00}}));
 
-    EXPECT_EQ(keys->press(virtual_key::p, kOptionShift), os_status::noErr);
+    EXPECT_EQ(keys->press(virtual_key::p, kOptionShift), event_status::ok);
     ASSERT_EQ(r.ids.size(), 1u);
     EXPECT_EQ(r.ids[0], kPinID);
 
@@ -86,29 +86,29 @@ TEST_F(HotKeyServiceTest, HandlersAreAskedNewestFirstUntilOneHandlesTheEvent) {
     Recorder older, newer;
     install(older);
     install(newer);
-    EventHotKeyRef ref;
+    HotKeyRef ref;
     registerKey(virtual_key::p, kOptionShift, kPinID, &ref);
 
-    newer.answer = os_status::eventNotHandledErr;
-    EXPECT_EQ(keys->press(virtual_key::p, kOptionShift), os_status::noErr);
+    newer.answer = event_status::notHandled;
+    EXPECT_EQ(keys->press(virtual_key::p, kOptionShift), event_status::ok);
     EXPECT_EQ(newer.ids.size(), 1u);
     EXPECT_EQ(older.ids.size(), 1u) << "passed on";
 
-    newer.answer = os_status::noErr;
+    newer.answer = event_status::ok;
     keys->press(virtual_key::p, kOptionShift);
     EXPECT_EQ(newer.ids.size(), 2u);
     EXPECT_EQ(older.ids.size(), 1u) << "handled by the newer one";
 
-    older.answer = newer.answer = os_status::eventNotHandledErr;
-    EXPECT_EQ(keys->press(virtual_key::p, kOptionShift), os_status::eventNotHandledErr);
+    older.answer = newer.answer = event_status::notHandled;
+    EXPECT_EQ(keys->press(virtual_key::p, kOptionShift), event_status::notHandled);
 }
 
 TEST_F(HotKeyServiceTest, HandlersOnlyGetTheEventTypesTheyAskedFor) {
     Recorder r;
     EventHandlerRef ref;
-    ASSERT_EQ(installEventHandler(applicationEventTarget(), &Recorder::handle, {{kEventClassKeyboard, 6}}, &r, &ref),
-              os_status::noErr);
-    EXPECT_EQ(keys->sendHotKeyEvent(kPinID), os_status::eventNotHandledErr);
+    ASSERT_EQ(installEventHandler(applicationEventTarget(), &Recorder::handle, {{kKeyboardEventClass, 6}}, &r, &ref),
+              event_status::ok);
+    EXPECT_EQ(keys->sendHotKeyEvent(kPinID), event_status::notHandled);
     EXPECT_TRUE(r.ids.empty());
 }
 
@@ -116,9 +116,9 @@ TEST_F(HotKeyServiceTest, AHandlerRemovedDuringDispatchIsNotCalled) {
     Recorder older, newer;
     EventHandlerRef olderRef = install(older);
     install(newer);
-    newer.answer = os_status::eventNotHandledErr;
+    newer.answer = event_status::notHandled;
     newer.during = [&] { removeEventHandler(olderRef); };
-    EXPECT_EQ(keys->sendHotKeyEvent(kPinID), os_status::eventNotHandledErr);
+    EXPECT_EQ(keys->sendHotKeyEvent(kPinID), event_status::notHandled);
     EXPECT_TRUE(older.ids.empty());
 }
 
@@ -126,17 +126,17 @@ TEST_F(HotKeyServiceTest, ACombinationHeldElsewhereCannotBeRegistered) {
     Recorder r;
     install(r);
     keys->markTaken(virtual_key::p, kOptionShift);
-    EventHotKeyRef ref;
-    EXPECT_EQ(registerKey(virtual_key::p, kOptionShift, kPinID, &ref), os_status::eventHotKeyExistsErr);
+    HotKeyRef ref;
+    EXPECT_EQ(registerKey(virtual_key::p, kOptionShift, kPinID, &ref), event_status::hotKeyExists);
     EXPECT_FALSE(ref) << "no handle for a failed registration";
     EXPECT_TRUE(registeredHotKeys().empty());
     EXPECT_EQ(keys->press(virtual_key::p, kOptionShift), std::nullopt);
 
     keys->release(virtual_key::p, kOptionShift);
-    ASSERT_EQ(registerKey(virtual_key::p, kOptionShift, kPinID, &ref), os_status::noErr);
-    EventHotKeyRef again;
-    EXPECT_EQ(registerKey(virtual_key::p, kOptionShift, {fourCharCode("KSTR"), 2}, &again),
-              os_status::eventHotKeyExistsErr)
+    ASSERT_EQ(registerKey(virtual_key::p, kOptionShift, kPinID, &ref), event_status::ok);
+    HotKeyRef again;
+    EXPECT_EQ(registerKey(virtual_key::p, kOptionShift, {fourCC("KSTR"), 2}, &again),
+              event_status::hotKeyExists)
         << "already ours";
     EXPECT_EQ(keys->grabbedCombinations().size(), 1u);
 }
@@ -144,39 +144,39 @@ TEST_F(HotKeyServiceTest, ACombinationHeldElsewhereCannotBeRegistered) {
 TEST_F(HotKeyServiceTest, UnregisteringReleasesTheGrabAndStalesTheHandle) {
     Recorder r;
     install(r);
-    EventHotKeyRef ref;
+    HotKeyRef ref;
     registerKey(virtual_key::l, kOptionShift, kPinID, &ref);
-    EXPECT_EQ(unregisterEventHotKey(ref), os_status::noErr);
+    EXPECT_EQ(unregisterEventHotKey(ref), event_status::ok);
     EXPECT_TRUE(keys->grabbedCombinations().empty());
     EXPECT_TRUE(registeredHotKeys().empty());
     EXPECT_EQ(keys->press(virtual_key::l, kOptionShift), std::nullopt);
-    EXPECT_NE(unregisterEventHotKey(ref), os_status::noErr) << "a handle is good for one unregistration";
-    EXPECT_NE(unregisterEventHotKey(EventHotKeyRef{}), os_status::noErr);
+    EXPECT_NE(unregisterEventHotKey(ref), event_status::ok) << "a handle is good for one unregistration";
+    EXPECT_NE(unregisterEventHotKey(HotKeyRef{}), event_status::ok);
 }
 
 TEST_F(HotKeyServiceTest, AFailedInstallationStoresNothingAndTheNextOneMayWork) {
     Recorder r;
-    keys->failNextInstallation(os_status::eventInternalErr);
+    keys->failNextInstallation(event_status::internalError);
     EventHandlerRef ref;
     EXPECT_EQ(installEventHandler(applicationEventTarget(), &Recorder::handle, {kPressed}, &r, &ref),
-              os_status::eventInternalErr);
+              event_status::internalError);
     EXPECT_FALSE(ref);
     EXPECT_EQ(installedEventHandlerCount(), 0u);
     EXPECT_FALSE(keys->isReceiving());
 
     ref = install(r);
     EXPECT_TRUE(keys->isReceiving());
-    EXPECT_EQ(removeEventHandler(ref), os_status::noErr);
+    EXPECT_EQ(removeEventHandler(ref), event_status::ok);
     EXPECT_FALSE(keys->isReceiving()) << "the last handler is gone";
-    EXPECT_NE(removeEventHandler(ref), os_status::noErr);
+    EXPECT_NE(removeEventHandler(ref), event_status::ok);
 }
 
 TEST_F(HotKeyServiceTest, PressesDuringAModalAlertAreDropped) {
     Recorder r;
     install(r);
-    EventHotKeyRef ref;
+    HotKeyRef ref;
     registerKey(virtual_key::p, kOptionShift, kPinID, &ref);
-    std::optional<OSStatus> duringAlert = os_status::noErr;
+    std::optional<EventStatus> duringAlert = event_status::ok;
     desktop->alerts().setResponder([&](const Alert&) {
         duringAlert = keys->press(virtual_key::p, kOptionShift);
         return sim::SimAlertAnswer::returnKey();
@@ -187,47 +187,47 @@ TEST_F(HotKeyServiceTest, PressesDuringAModalAlertAreDropped) {
     alert.runModal();
     EXPECT_EQ(duringAlert, std::nullopt);
     EXPECT_TRUE(r.ids.empty());
-    EXPECT_EQ(keys->press(virtual_key::p, kOptionShift), os_status::noErr) << "and work again afterwards";
+    EXPECT_EQ(keys->press(virtual_key::p, kOptionShift), event_status::ok) << "and work again afterwards";
 }
 
 TEST(HotKeyEventTest, ReadingTheHotKeyIDParameter) {
     const HotKeyEvent pressed = HotKeyEvent::pressed(kPinID);
-    HotKeyEvent bare(kEventClassKeyboard, kEventHotKeyPressed);
-    HotKeyEvent otherType(kEventClassKeyboard, kEventHotKeyPressed);
+    HotKeyEvent bare(kKeyboardEventClass, kHotKeyPressedEventKind);
+    HotKeyEvent otherType(kKeyboardEventClass, kHotKeyPressedEventKind);
     std::uint32_t four = 7;
-    otherType.setParameter(kEventParamDirectObject, fourCharCode("long"), &four, sizeof four);
+    otherType.setParameter(kDirectObjectParameter, fourCC("long"), &four, sizeof four);
 
     struct Case {
         const char* name;
         const HotKeyEvent* event;
-        FourCharCode type;
+        FourCC type;
         std::size_t buffer;
-        OSStatus expected;
+        EventStatus expected;
     };
     const Case cases[] = {
-        {"the id of a press", &pressed, typeEventHotKeyID, 8, os_status::noErr},
-        {"no event", nullptr, typeEventHotKeyID, 8, os_status::paramErr},
-        {"no parameter", &bare, typeEventHotKeyID, 8, os_status::eventParameterNotFoundErr},
-        {"another type stored", &otherType, typeEventHotKeyID, 8, os_status::paramErr},
-        {"another type asked for", &pressed, fourCharCode("long"), 8, os_status::paramErr},
-        {"buffer too small", &pressed, typeEventHotKeyID, 4, os_status::paramErr},
+        {"the id of a press", &pressed, kHotKeyIDType, 8, event_status::ok},
+        {"no event", nullptr, kHotKeyIDType, 8, event_status::invalidParameter},
+        {"no parameter", &bare, kHotKeyIDType, 8, event_status::parameterNotFound},
+        {"another type stored", &otherType, kHotKeyIDType, 8, event_status::invalidParameter},
+        {"another type asked for", &pressed, fourCC("long"), 8, event_status::invalidParameter},
+        {"buffer too small", &pressed, kHotKeyIDType, 4, event_status::invalidParameter},
     };
     for (const auto& c : cases) {
-        EventHotKeyID id{1, 2};
-        FourCharCode actualType = 0;
+        HotKeyID id{1, 2};
+        FourCC actualType = 0;
         std::size_t actualSize = 0;
-        EXPECT_EQ(getEventParameter(c.event, kEventParamDirectObject, c.type, &actualType, c.buffer, &actualSize, &id),
+        EXPECT_EQ(getEventParameter(c.event, kDirectObjectParameter, c.type, &actualType, c.buffer, &actualSize, &id),
                   c.expected)
             << c.name;
-        if (c.expected == os_status::noErr) {
+        if (c.expected == event_status::ok) {
             EXPECT_EQ(id, kPinID) << c.name;
-            EXPECT_EQ(actualType, typeEventHotKeyID) << c.name;
+            EXPECT_EQ(actualType, kHotKeyIDType) << c.name;
             EXPECT_EQ(actualSize, 8u) << c.name;
         } else {
-            EXPECT_EQ(id, (EventHotKeyID{1, 2})) << c.name << ": nothing written";
+            EXPECT_EQ(id, (HotKeyID{1, 2})) << c.name << ": nothing written";
         }
     }
-    EXPECT_EQ(fourCharCode("KSTR"), 0x4B535452u);
+    EXPECT_EQ(fourCC("KSTR"), 0x4B535452u);
 }
 
 } // namespace

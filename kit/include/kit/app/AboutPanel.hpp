@@ -17,6 +17,7 @@ class Window;
 struct AboutPanelOptions {
     std::optional<std::string> applicationName;
     std::optional<AttributedString> credits;
+    // None shows the application icon image, if there is one.
     std::shared_ptr<const Image> applicationIcon;
     // Shown as given, e.g. "Version 1.2".
     std::optional<std::string> applicationVersion;

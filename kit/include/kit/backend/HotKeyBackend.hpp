@@ -14,12 +14,12 @@ namespace kit::backend {
 class HotKeyBackend {
 public:
     virtual ~HotKeyBackend() = default;
-    // The first handler is being installed; a status other than noErr refuses it.
-    virtual OSStatus startReceivingHotKeys() = 0;
+    // The first handler is being installed; a status other than ok refuses it.
+    virtual EventStatus startReceivingHotKeys() = 0;
     // The last handler has been removed.
     virtual void stopReceivingHotKeys() = 0;
-    // noErr, or eventHotKeyExistsErr when another application holds the combination.
-    virtual OSStatus grab(std::uint32_t keyCode, std::uint32_t modifiers) = 0;
+    // ok, or hotKeyExists when another application holds the combination.
+    virtual EventStatus grab(std::uint32_t keyCode, std::uint32_t modifiers) = 0;
     virtual void ungrab(std::uint32_t keyCode, std::uint32_t modifiers) = 0;
 };
 
@@ -29,7 +29,7 @@ HotKeyBackend& currentHotKeyBackend();
 
 // A grabbed combination was pressed. Returns the handlers' status, or none when no hot key
 // of this application has that combination or a modal alert is running. Main thread.
-std::optional<OSStatus> deliverHotKeyPress(std::uint32_t keyCode, std::uint32_t modifiers);
+std::optional<EventStatus> deliverHotKeyPress(std::uint32_t keyCode, std::uint32_t modifiers);
 
 // Forgets every handler and registration without telling the backend (a fresh desktop).
 void resetHotKeys();

@@ -36,38 +36,38 @@ struct EventHandlerRef {
     explicit operator bool() const { return value != 0; }
     bool operator==(const EventHandlerRef&) const = default;
 };
-struct EventHotKeyRef {
+struct HotKeyRef {
     std::uint64_t value = 0;
     explicit operator bool() const { return value != 0; }
-    bool operator==(const EventHotKeyRef&) const = default;
+    bool operator==(const HotKeyRef&) const = default;
 };
 
-// Returns noErr when it handled the event, eventNotHandledErr to pass it on.
-using EventHandlerFunction = OSStatus (*)(const HotKeyEvent* event, void* userData);
+// Returns ok when it handled the event, notHandled to pass it on.
+using EventHandlerFunction = EventStatus (*)(const HotKeyEvent* event, void* userData);
 
 EventTargetRef applicationEventTarget();
 
 // Installs `handler` for the listed event types; `userData` is handed back unowned. Fails
 // (and stores nothing in `outRef`) when the desktop cannot deliver hot keys.
-OSStatus installEventHandler(EventTargetRef target, EventHandlerFunction handler,
-                             const std::vector<EventTypeSpec>& types, void* userData, EventHandlerRef* outRef);
-OSStatus removeEventHandler(EventHandlerRef handler);
+EventStatus installEventHandler(EventTargetRef target, EventHandlerFunction handler,
+                                const std::vector<HotKeyEventType>& types, void* userData, EventHandlerRef* outRef);
+EventStatus removeEventHandler(EventHandlerRef handler);
 
-// Fails with eventHotKeyExistsErr when this application or another one holds the
+// Fails with hotKeyExists when this application or another one holds the
 // combination already.
-OSStatus registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers, EventHotKeyID id,
-                             EventTargetRef target, std::uint32_t options, EventHotKeyRef* outRef);
-OSStatus unregisterEventHotKey(EventHotKeyRef hotKey);
+EventStatus registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id, EventTargetRef target,
+                                std::uint32_t options, HotKeyRef* outRef);
+EventStatus unregisterEventHotKey(HotKeyRef hotKey);
 
 // Sends `event` to the handlers of the application target for its type, most recently
-// installed first, until one returns something other than eventNotHandledErr. Returns
-// that status, or eventNotHandledErr.
-OSStatus sendEventToApplication(const HotKeyEvent& event);
+// installed first, until one returns something other than notHandled. Returns
+// that status, or notHandled.
+EventStatus sendEventToApplication(const HotKeyEvent& event);
 
 struct RegisteredHotKey {
     std::uint32_t keyCode = 0;
     std::uint32_t modifiers = 0;
-    EventHotKeyID id;
+    HotKeyID id;
     bool operator==(const RegisteredHotKey&) const = default;
 };
 // What this application holds, in registration order.

@@ -33,26 +33,26 @@ public:
     void markTaken(std::uint32_t keyCode, std::uint32_t modifiers);
     void release(std::uint32_t keyCode, std::uint32_t modifiers);
     // The next handler installation that asks the desktop fails with `status`.
-    void failNextInstallation(OSStatus status = os_status::eventInternalErr);
+    void failNextInstallation(EventStatus status = event_status::internalError);
 
     // The user presses the combination. Returns the handlers' status, or none when the press
     // does not reach this application (not grabbed by it, or a modal alert runs).
-    std::optional<OSStatus> press(std::uint32_t keyCode, std::uint32_t modifiers);
+    std::optional<EventStatus> press(std::uint32_t keyCode, std::uint32_t modifiers);
     // Sends a hot-key-pressed event with `id` to the application's handlers.
-    OSStatus sendHotKeyEvent(EventHotKeyID id);
+    EventStatus sendHotKeyEvent(HotKeyID id);
     // Sends a hot-key-pressed event that carries no hot-key id.
-    OSStatus sendEventWithoutHotKeyID();
+    EventStatus sendEventWithoutHotKeyID();
 
-    OSStatus startReceivingHotKeys() override;
+    EventStatus startReceivingHotKeys() override;
     void stopReceivingHotKeys() override;
-    OSStatus grab(std::uint32_t keyCode, std::uint32_t modifiers) override;
+    EventStatus grab(std::uint32_t keyCode, std::uint32_t modifiers) override;
     void ungrab(std::uint32_t keyCode, std::uint32_t modifiers) override;
 
 private:
     std::vector<Combination> grabbed_;
     std::vector<std::pair<bool, Combination>> history_;
     std::set<Combination> taken_;
-    std::optional<OSStatus> installationFailure_;
+    std::optional<EventStatus> installationFailure_;
     bool receiving_ = false;
     int starts_ = 0;
 };
