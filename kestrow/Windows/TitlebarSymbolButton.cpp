@@ -5,9 +5,13 @@
 
 namespace kestrow {
 
+// The title bar draws its glyphs heavier than the regular weight the kit's controls use.
 void registerTitlebarSymbols() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     for (const char* name : {"pin.fill", "xmark.circle.fill", "rectangle.topthird.inset.filled", "rectangle.topthird.inset"}) {
-        if (kit::hasSymbol(name) || !kit::ui::findBuiltinGlyph(name)) continue;
+        if (!kit::ui::findBuiltinGlyph(name)) continue;
         std::string symbol = name;
         kit::registerSymbol(symbol, [symbol](cairo_t* cr, kit::Rect rect, kit::Color color) {
             kit::ui::drawBuiltinGlyph(cr, symbol, rect, color, 0.6);

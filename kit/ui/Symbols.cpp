@@ -74,17 +74,6 @@ double glyphWeight(Weight w) {
     return weights[static_cast<int>(w)];
 }
 
-// The imperative controls of kit/app draw symbols through their own registry; give it
-// every built-in glyph it does not draw itself.
-[[maybe_unused]] const bool appSymbolsInstalled = [] {
-    for (auto name : builtinGlyphNames()) {
-        if (kit::hasSymbol(name)) continue;
-        std::string n(name);
-        kit::registerSymbol(n, [n](cairo_t* cr, Rect r, Color c) { drawBuiltinGlyph(cr, n, r, c, glyphWeight(Weight::regular)); });
-    }
-    return true;
-}();
-
 } // namespace
 
 void registerSymbol(const std::string& name, SymbolDrawer drawer) {

@@ -1,6 +1,6 @@
 #pragma once
 // Symbol glyphs by name: vector drawings in one colour. An unknown name draws nothing.
-// The kit registers the few its own controls use; kit/ui adds the rest.
+// Registered drawers come first; any other name draws the built-in glyph of that name.
 
 #include "kit/base/Color.hpp"
 #include "kit/base/Geometry.hpp"
