@@ -160,6 +160,17 @@ void AppState::applicationDidBecomeActive() {
 
 std::string AppState::shortcutName() const { return hotKeyManager_->pinShortcut().get().displayName(); }
 
+namespace {
+
+// A callback that runs `operation` on the state while it still exists.
+std::function<void()> weakly(const std::weak_ptr<AppState>& weakSelf, void (AppState::*operation)()) {
+    return [weakSelf, operation] {
+        if (auto self = weakSelf.lock()) ((*self).*operation)();
+    };
+}
+
+} // namespace
+
 void AppState::presentScreenAccessWindow() {
     kit::assertMainThread();
     if (screenAccessWindowController_) {
@@ -167,11 +178,7 @@ void AppState::presentScreenAccessWindow() {
         return;
     }
     std::weak_ptr<AppState> weakSelf = weak_from_this();
-    auto with = [weakSelf](void (AppState::*operation)()) {
-        return [weakSelf, operation] {
-            if (auto self = weakSelf.lock()) ((*self).*operation)();
-        };
-    };
+    auto with = [weakSelf](void (AppState::*operation)()) { return weakly(weakSelf, operation); };
     auto controller = ScreenAccessWindowController::make(
         permissionManager_, shortcutName(),
         [weakSelf] {
@@ -227,19 +234,12 @@ void AppState::showWelcome(bool startsAtCameraSetup) {
         [weakSelf] {
             if (auto self = weakSelf.lock()) self->completeOnboarding(true);
         },
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) self->openSystemSettings();
-        },
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) self->restartAfterPermissionChange();
-        },
+        weakly(weakSelf, &AppState::openSystemSettings), weakly(weakSelf, &AppState::restartAfterPermissionChange),
         nullptr, startsAtCameraSetup,
         [weakSelf] {
             if (auto self = weakSelf.lock()) self->settingsStore_->markCameraOnboardingCompleted();
         },
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) self->openCameraSettings();
-        });
+        weakly(weakSelf, &AppState::openCameraSettings));
     std::weak_ptr<WelcomeWindowController> weakController = controller;
     controller->onWindowClosed = [weakSelf, weakController] {
         auto self = weakSelf.lock();
