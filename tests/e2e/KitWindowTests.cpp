@@ -99,6 +99,22 @@ protected:
         return index;
     }
     bool isManaged(xcb_window_t w) { return stackIndex(w) >= 0; }
+
+    // A panel at a fixed place with a counting delegate, ordered front and managed.
+    struct ShownPanel {
+        std::shared_ptr<kit::Panel> panel;
+        std::shared_ptr<CountingDelegate> delegate;
+        xcb_window_t id;
+    };
+    ShownPanel showPanel(kit::StyleMask style) {
+        auto panel = makePanel({200, 300, 300, 200}, style);
+        auto delegate = std::make_shared<CountingDelegate>();
+        panel->setDelegate(delegate);
+        panel->orderFront();
+        xcb_window_t id = panel->windowNumber();
+        EXPECT_TRUE(pump([&] { return isManaged(id); })) << "the window manager never managed the panel";
+        return {panel, delegate, id};
+    }
     xcb_window_t activeWindow() {
         auto& c = Desktop::shared().connection();
         xcb_window_t active = XCB_NONE;
@@ -188,12 +204,11 @@ TEST_F(KitWindow, NormalWindowsHaveNoAboveStateAndFollowTheDesktop) {
 
 TEST_F(KitWindow, AFrameSetByTheKitIsReportedOnceNotTwice) {
     using namespace kit;
-    auto panel = makePanel({200, 300, 300, 200}, style_mask::titled | style_mask::resizable);
-    auto delegate = std::make_shared<CountingDelegate>();
-    panel->setDelegate(delegate);
-    panel->orderFront();
-    auto id = panel->windowNumber();
-    ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->bounds == panel->frame(); }));
+    auto shown = showPanel(style_mask::titled | style_mask::resizable);
+    auto& panel = shown.panel;
+    auto& delegate = shown.delegate;
+    auto id = shown.id;
+    ASSERT_TRUE(pump([&] { return Desktop::shared().window(id)->bounds == panel->frame(); }));
     e2e::runLoopFor(0.1);
     delegate->moves = delegate->resizes = 0;
 
@@ -219,12 +234,11 @@ TEST_F(KitWindow, AFrameSetByTheKitIsReportedOnceNotTwice) {
 
 TEST_F(KitWindow, FramesSetInQuickSuccessionDoNotBounceBack) {
     using namespace kit;
-    auto panel = makePanel({200, 300, 300, 200}, style_mask::titled | style_mask::resizable);
-    auto delegate = std::make_shared<CountingDelegate>();
-    panel->setDelegate(delegate);
-    panel->orderFront();
-    auto id = panel->windowNumber();
-    ASSERT_TRUE(pump([&] { return isManaged(id) && Desktop::shared().window(id)->bounds == panel->frame(); }));
+    auto shown = showPanel(style_mask::titled | style_mask::resizable);
+    auto& panel = shown.panel;
+    auto& delegate = shown.delegate;
+    auto id = shown.id;
+    ASSERT_TRUE(pump([&] { return Desktop::shared().window(id)->bounds == panel->frame(); }));
     e2e::runLoopFor(0.1);
     delegate->moves = delegate->resizes = 0;
     // As an animation steps the frame: the echoes of the early steps come back late.
@@ -245,12 +259,11 @@ TEST_F(KitWindow, FramesSetInQuickSuccessionDoNotBounceBack) {
 
 TEST_F(KitWindow, ChangesByTheWindowManagerAreReported) {
     using namespace kit;
-    auto panel = makePanel({200, 300, 300, 200}, style_mask::titled | style_mask::resizable);
-    auto delegate = std::make_shared<CountingDelegate>();
-    panel->setDelegate(delegate);
-    panel->orderFront();
-    auto id = panel->windowNumber();
-    ASSERT_TRUE(pump([&] { return isManaged(id); }));
+    auto shown = showPanel(style_mask::titled | style_mask::resizable);
+    auto& panel = shown.panel;
+    auto& delegate = shown.delegate;
+    auto id = shown.id;
+    ASSERT_TRUE(isManaged(id));
     Desktop::shared().command({"xdotool", "windowmove", "--sync", std::to_string(id), "40", "60"});
     EXPECT_TRUE(pump([&] { return delegate->moves > 0; }));
     auto frame = panel->frame();
@@ -262,12 +275,11 @@ TEST_F(KitWindow, ChangesByTheWindowManagerAreReported) {
 
 TEST_F(KitWindow, DeleteWindowClosesThroughTheDelegate) {
     using namespace kit;
-    auto panel = makePanel({200, 300, 300, 200}, style_mask::titled | style_mask::closable);
-    auto delegate = std::make_shared<CountingDelegate>();
-    panel->setDelegate(delegate);
-    panel->orderFront();
-    auto id = panel->windowNumber();
-    ASSERT_TRUE(pump([&] { return isManaged(id); }));
+    auto shown = showPanel(style_mask::titled | style_mask::closable);
+    auto& panel = shown.panel;
+    auto& delegate = shown.delegate;
+    auto id = shown.id;
+    ASSERT_TRUE(isManaged(id));
     // As the window manager asks a window to close.
     auto& c = Desktop::shared().connection();
     xcb_client_message_event_t e{};
