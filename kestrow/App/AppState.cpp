@@ -169,6 +169,20 @@ std::function<void()> weakly(const std::weak_ptr<AppState>& weakSelf, void (AppS
     };
 }
 
+// A close handler that drops the state's hold on `controller`, unless another window has
+// taken the field meanwhile.
+template <class Controller>
+std::function<void()> dropWhenClosed(const std::weak_ptr<AppState>& weakSelf, const std::shared_ptr<Controller>& controller,
+                                     std::shared_ptr<Controller> AppState::*field) {
+    std::weak_ptr<Controller> weakController = controller;
+    return [weakSelf, weakController, field] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        auto closing = weakController.lock();
+        if (closing && (*self).*field == closing) ((*self).*field).reset();
+    };
+}
+
 } // namespace
 
 void AppState::presentScreenAccessWindow() {
@@ -199,13 +213,7 @@ void AppState::presentScreenAccessWindow() {
             self->requestWindowSelection();
         },
         with(&AppState::closeScreenAccessWindow));
-    std::weak_ptr<ScreenAccessWindowController> weakController = controller;
-    controller->onWindowClosed = [weakSelf, weakController] {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        auto closing = weakController.lock();
-        if (closing && self->screenAccessWindowController_ == closing) self->screenAccessWindowController_.reset();
-    };
+    controller->onWindowClosed = dropWhenClosed(weakSelf, controller, &AppState::screenAccessWindowController_);
     screenAccessWindowController_ = controller;
     controller->present();
 }
@@ -240,13 +248,7 @@ void AppState::showWelcome(bool startsAtCameraSetup) {
             if (auto self = weakSelf.lock()) self->settingsStore_->markCameraOnboardingCompleted();
         },
         weakly(weakSelf, &AppState::openCameraSettings));
-    std::weak_ptr<WelcomeWindowController> weakController = controller;
-    controller->onWindowClosed = [weakSelf, weakController] {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        auto closing = weakController.lock();
-        if (closing && self->welcomeWindowController_ == closing) self->welcomeWindowController_.reset();
-    };
+    controller->onWindowClosed = dropWhenClosed(weakSelf, controller, &AppState::welcomeWindowController_);
     welcomeWindowController_ = controller;
     controller->present();
 }
